@@ -8,6 +8,8 @@
 //   block until it is set again. With a selection, the SetSel* calls change only the
 //   selected characters and leave the insertion format as it was.
 // - Positions (SelStart, SelLength) count characters; a line break counts as one.
+// - Paragraph format belongs to the paragraphs; a new line takes the format of the line it
+//   was split from, so a format set at the end of the text carries on to later blocks.
 // - Colours are 0x00BBGGRR (red in the low byte).
 // TRichDocument is the in-memory implementation (tests, note files); the Qt side adds a
 // widget implementation.
@@ -105,7 +107,7 @@ class TRichDocument : public TRichEditSink {
   void SetSelName(const std::string& name) override;
   void SetParagraphAlignment(int alignment) override;
   void SetParagraphFirstIndent(int indent) override;
-  TParaAttributes Paragraph() const override { return curPara_; }
+  TParaAttributes Paragraph() const override;
   void LinesAdd(const std::string& gbkBlock) override;
   int SelStart() const override { return selStart_; }
   void SetSelStart(int pos) override;
@@ -133,12 +135,15 @@ class TRichDocument : public TRichEditSink {
  private:
   template <class F>
   void ApplyToSelection(F f);
-  void Normalize();
+  template <class F>
+  void ApplyToParagraphs(F f);
+  void AppendPieces(const std::string& gbk);
+  void Normalize(std::size_t from = 0);
+  int ParagraphAt(int pos) const;
 
   std::vector<TRichParagraph> paras_;  // never empty: an empty document has one empty paragraph
   TTextAttributes def_;
   TTextAttributes cur_;  // insertion format
-  TParaAttributes curPara_;
   int selStart_ = 0, selLength_ = 0;
   int fontSize_;
   std::string fontName_;
