@@ -1,0 +1,71 @@
+// Prints the day corrections of the low-precision solar-term and new-moon formulas, one
+// digit per event, as two lines (solar terms, then new moons): '0' when the low-precision
+// civil day (Beijing time) equals the day from the full solvers, '1' when the full day is
+// one later, '2' when it is one earlier. Run through tools/gen_lunar_corrections.py.
+//
+// A digit position covers one mean step of the lookup; its angle is the one that the
+// middle of the step selects, which is the angle every lunar-year layout asks for there.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "calendar/Lunar.h"
+
+namespace {
+
+constexpr double kBeijing = 0.3333333333333333;
+constexpr int kQiDigits = 7567;
+constexpr int kShuoDigits = 16598;
+
+int FullDay(double t) {
+  double d = t * 36525;
+  d = d - DeltaTDays(d) + kBeijing;
+  return static_cast<int>(std::floor(d + 0.5));
+}
+
+bool Digit(int low, int full, std::string& out) {
+  if (full == low) {
+    out += '0';
+  } else if (full == low + 1) {
+    out += '1';
+  } else if (full == low - 1) {
+    out += '2';
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  SSQ_class ssq;
+  const double pi = Astro.PI;
+  std::string qi, shuo;
+
+  const double qiF2 = QiFitTable[QiFitPairs][0] - 7;
+  for (int q = 0; q < kQiDigits; ++q) {
+    const double jd = qiF2 + (q + 0.5) * 365.2422 / 24;
+    const double w = std::floor((jd + 7 - 2451259) / 365.2422 * 24) * pi / 12;
+    const int low = static_cast<int>(std::floor(ssq.QiLow(w) + 0.5));
+    const int full = FullDay(LunarEph.TimeOfSunLon(w));
+    if (!Digit(low, full, qi)) {
+      std::fprintf(stderr, "solar term %d: low %d, full %d differ by more than a day\n", q + 1, low, full);
+      return 1;
+    }
+  }
+
+  const double shuoF2 = ShuoFitTable[ShuoFitPairs][0] - 14;
+  for (int q = 0; q < kShuoDigits; ++q) {
+    const double jd = shuoF2 + (q + 0.5) * 29.5306;
+    const double w = std::floor((jd + 14 - 2451551) / 29.5306) * pi * 2;
+    const int low = static_cast<int>(std::floor(ssq.ShuoLow(w) + 0.5));
+    const int full = FullDay(LunarEph.TimeOfElongation(w));
+    if (!Digit(low, full, shuo)) {
+      std::fprintf(stderr, "new moon %d: low %d, full %d differ by more than a day\n", q + 1, low, full);
+      return 1;
+    }
+  }
+  std::printf("%s\n%s\n", qi.c_str(), shuo.c_str());
+  return 0;
+}
