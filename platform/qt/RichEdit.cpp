@@ -1,0 +1,276 @@
+#include "platform/qt/RichEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+// First-line indents are kept in points; the text layout counts device-independent
+// pixels (96 per inch).
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+Qt::Alignment QtAlign(int a) {
+  switch (a) {
+    case taRightJustify: return Qt::AlignRight;
+    case taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+void ApplyStyle(QTextCharFormat& f, unsigned style) {
+  f.setFontWeight((style & fsBold) ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(style & fsItalic);
+  f.setFontUnderline(style & fsUnderline);
+  f.setFontStrikeOut(style & fsStrikeOut);
+}
+
+}  // namespace
+
+TColor TRichEdit::FromQColor(const QColor& c) {
+  return static_cast<TColor>(c.red()) | (static_cast<TColor>(c.green()) << 8) |
+         (static_cast<TColor>(c.blue()) << 16);
+}
+
+QColor TRichEdit::ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+  setAcceptRichText(true);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  def_.Size = FontSize();
+  cur_ = def_;
+}
+
+QTextCharFormat TRichEdit::FormatOf(const TTextAttributes& a) const {
+  QTextCharFormat f;
+  f.setForeground(ToQColor(a.Color));
+  if (a.Size > 0) f.setFontPointSize(a.Size);
+  ApplyStyle(f, a.Style);
+  if (!a.Name.empty()) f.setFontFamilies(QStringList{qtext::ToQ(a.Name)});
+  return f;
+}
+
+TTextAttributes TRichEdit::AttributesOf(const QTextCharFormat& f) const {
+  TTextAttributes a;
+  a.Color = f.hasProperty(QTextFormat::ForegroundBrush) ? FromQColor(f.foreground().color()) : clBlack;
+  a.Size = f.fontPointSize() > 0 ? static_cast<int>(f.fontPointSize() + 0.5) : FontSize();
+  unsigned st = 0;
+  if (f.fontWeight() >= QFont::DemiBold) st |= fsBold;
+  if (f.fontItalic()) st |= fsItalic;
+  if (f.fontUnderline()) st |= fsUnderline;
+  if (f.fontStrikeOut()) st |= fsStrikeOut;
+  a.Style = st;
+  QStringList fam = f.fontFamilies().toStringList();
+  if (!fam.isEmpty()) a.Name = qtext::ToGbk(fam.first());
+  return a;
+}
+
+void TRichEdit::Clear() {
+  clear();
+  cur_ = def_;
+  para_ = TParaAttributes{};
+}
+
+void TRichEdit::SetDefAttributes(const TTextAttributes& a) {
+  def_ = a;
+  // On an empty pane the default format is also what the first block is written in.
+  if (TextLength() == 0) cur_ = a;
+}
+
+TTextAttributes TRichEdit::SelAttributes() const {
+  QTextCursor c = textCursor();
+  if (!c.hasSelection()) return cur_;
+  QTextCursor first(document());
+  first.setPosition(c.selectionStart() + 1);
+  return AttributesOf(first.charFormat());
+}
+
+template <class F>
+void TRichEdit::ApplyChar(F f) {
+  QTextCursor c = textCursor();
+  QTextCharFormat fmt;
+  f(fmt);
+  c.mergeCharFormat(fmt);
+}
+
+void TRichEdit::SetSelColor(TColor color) {
+  if (!textCursor().hasSelection()) {
+    cur_.Color = color;
+    return;
+  }
+  ApplyChar([&](QTextCharFormat& f) { f.setForeground(ToQColor(color)); });
+}
+
+void TRichEdit::SetSelStyle(unsigned style) {
+  if (!textCursor().hasSelection()) {
+    cur_.Style = style;
+    return;
+  }
+  ApplyChar([&](QTextCharFormat& f) { ApplyStyle(f, style); });
+}
+
+void TRichEdit::SetSelSize(int size) {
+  if (!textCursor().hasSelection()) {
+    cur_.Size = size;
+    return;
+  }
+  if (size > 0) ApplyChar([&](QTextCharFormat& f) { f.setFontPointSize(size); });
+}
+
+void TRichEdit::SetSelName(const std::string& name) {
+  if (!textCursor().hasSelection()) {
+    cur_.Name = name;
+    return;
+  }
+  QString family = name.empty() ? font().family() : qtext::ToQ(name);
+  ApplyChar([&](QTextCharFormat& f) { f.setFontFamilies(QStringList{family}); });
+}
+
+void TRichEdit::SetParagraphAlignment(int alignment) {
+  para_.Alignment = alignment;
+  QTextBlockFormat b;
+  b.setAlignment(QtAlign(alignment));
+  textCursor().mergeBlockFormat(b);
+}
+
+void TRichEdit::SetParagraphFirstIndent(int indent) {
+  para_.FirstIndent = indent;
+  QTextBlockFormat b;
+  b.setTextIndent(indent * kPixelsPerPoint);
+  textCursor().mergeBlockFormat(b);
+}
+
+TParaAttributes TRichEdit::Paragraph() const { return para_; }
+
+void TRichEdit::AppendPlain(const std::string& gbk, bool finalBreak) {
+  QTextCursor c(document());
+  c.movePosition(QTextCursor::End);
+  QTextBlockFormat bf = c.blockFormat();
+  bf.setAlignment(QtAlign(para_.Alignment));
+  bf.setTextIndent(para_.FirstIndent * kPixelsPerPoint);
+  c.setBlockFormat(bf);
+  QTextCharFormat cf = FormatOf(cur_);
+  QString text = qtext::ToQ(gbk);
+  c.beginEditBlock();
+  // Every block starts on a line of its own, also after a plain load left an open line.
+  if (finalBreak && !c.block().text().isEmpty()) c.insertBlock(bf, cf);
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    bool end = i == text.size();
+    QChar ch = end ? QChar() : text[i];
+    if (!end && ch != '\r' && ch != '\n') continue;
+    if (i > start) c.insertText(text.mid(start, i - start), cf);
+    if (end) break;
+    if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    c.insertBlock(bf, cf);
+    start = i + 1;
+  }
+  if (finalBreak) c.insertBlock(bf, cf);
+  c.endEditBlock();
+  setTextCursor(c);
+}
+
+void TRichEdit::LinesAdd(const std::string& gbkBlock) { AppendPlain(gbkBlock, true); }
+
+int TRichEdit::SelStart() const { return textCursor().selectionStart(); }
+
+void TRichEdit::SetSelStart(int pos) {
+  QTextCursor c = textCursor();
+  c.setPosition(std::clamp(pos, 0, TextLength()));
+  setTextCursor(c);
+}
+
+int TRichEdit::SelLength() const {
+  QTextCursor c = textCursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+void TRichEdit::SetSelLength(int len) {
+  QTextCursor c = textCursor();
+  int start = c.selectionStart();
+  c.setPosition(start);
+  c.setPosition(std::clamp(start + std::max(len, 0), 0, TextLength()), QTextCursor::KeepAnchor);
+  setTextCursor(c);
+}
+
+int TRichEdit::TextLength() const { return document()->characterCount() - 1; }
+
+int TRichEdit::FontSize() const {
+  int s = font().pointSize();
+  return s > 0 ? s : 10;
+}
+
+std::string TRichEdit::Text() const {
+  QString out;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    if (b != document()->begin()) out += QStringLiteral("\r\n");
+    out += b.text();
+  }
+  return qtext::ToGbk(out);
+}
+
+void TRichEdit::ClearSelection() {
+  QTextCursor c = textCursor();
+  c.removeSelectedText();
+  setTextCursor(c);
+}
+
+std::string TRichEdit::FontName() const { return qtext::ToGbk(font().family()); }
+
+void TRichEdit::SetFontName(const std::string& name) {
+  QFont f = font();
+  f.setFamilies(QStringList{qtext::ToQ(name)});
+  setFont(f);
+}
+
+void TRichEdit::SetFontSize(int size) {
+  if (size <= 0) return;
+  QFont f = font();
+  f.setPointSize(size);
+  setFont(f);
+  def_.Size = size;
+}
+
+TColor TRichEdit::Color() const { return FromQColor(palette().color(QPalette::Base)); }
+
+void TRichEdit::SetColor(TColor c) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, ToQColor(c));
+  setPalette(p);
+  // A skin's style sheet would override the palette; the pane's own sheet wins over it.
+  setStyleSheet(QStringLiteral("QTextEdit { background-color: %1; }").arg(ToQColor(c).name()));
+}
+
+bool TRichEdit::Modified() const { return document()->isModified(); }
+void TRichEdit::SetModified(bool m) { document()->setModified(m); }
+
+bool TRichEdit::Print(const std::string& title) {
+  QPrinter& p = dlg::Printer();
+  p.setDocName(qtext::ToQ(title));
+  QPainter painter;
+  if (!painter.begin(&p)) return false;
+  std::unique_ptr<QTextDocument> doc(document()->clone());
+  doc->documentLayout()->setPaintDevice(&p);
+  const QRectF page(QPointF(0, 0), p.pageRect(QPrinter::DevicePixel).size());
+  doc->setPageSize(page.size());
+  const int pages = doc->pageCount();
+  bool ok = true;
+  for (int i = 0; i < pages; ++i) {
+    painter.save();
+    painter.translate(0, -page.height() * i);
+    doc->drawContents(&painter, QRectF(0, page.height() * i, page.width(), page.height()));
+    painter.restore();
+    if (i + 1 < pages && !p.newPage()) {
+      ok = false;
+      break;
+    }
+  }
+  if (!painter.end()) ok = false;
+  return ok;
+}

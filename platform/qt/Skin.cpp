@@ -1,0 +1,24 @@
+#include "platform/qt/Skin.h"
+
+#include <QApplication>
+
+#include "platform/Files.h"
+#include "platform/qt/QtText.h"
+
+bool TSkinData::LoadFromFile(const std::string& path) {
+  std::string data;
+  if (!files::FileExists(path) || !files::ReadFile(path, data)) return false;
+  sheet_ = data;
+  if (active_) Apply();
+  return true;
+}
+
+void TSkinData::SetActive(bool on) {
+  active_ = on;
+  Apply();
+}
+
+void TSkinData::Apply() const {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
+}

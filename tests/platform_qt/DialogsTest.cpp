@@ -1,0 +1,176 @@
+// Message boxes and dialogs: the real boxes' Chinese buttons and default button, and the
+// test seam that answers and records them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/QtText.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+struct BoxSeen {
+  QStringList buttons;
+  QString defaultText;
+  QString title;
+};
+
+TEST(MessageBoxTest, YesNoWithNoAsDefault) {
+  static BoxSeen* out = nullptr;
+  BoxSeen seen;
+  out = &seen;
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (auto* b : box->buttons()) out->buttons << b->text();
+    out->title = box->windowTitle();
+    ASSERT_NE(box->defaultButton(), nullptr);
+    out->defaultText = box->defaultButton()->text();
+    box->defaultButton()->click();
+  });
+  int r = dlg::MessageBox(nullptr, G("确定要删除吗？"), G("注意"), dlg::btnYesNo, dlg::iconWarning, 2);
+  EXPECT_EQ(r, dlg::idNo);
+  EXPECT_TRUE(seen.buttons.contains(QString::fromUtf8("是")));
+  EXPECT_TRUE(seen.buttons.contains(QString::fromUtf8("否")));
+  EXPECT_EQ(seen.defaultText, QString::fromUtf8("否"));
+  EXPECT_EQ(seen.title, QString::fromUtf8("注意"));
+}
+
+TEST(MessageBoxTest, YesIsDefaultUnlessAsked) {
+  static QString defaultText;
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    defaultText = box->defaultButton()->text();
+    box->defaultButton()->click();
+  });
+  EXPECT_TRUE(dlg::AskYesNo(nullptr, G("准备开始打印吗?"), G("打印"), dlg::iconInformation));
+  EXPECT_EQ(defaultText, QString::fromUtf8("是"));
+}
+
+TEST(MessageBoxTest, OkBoxHasChineseButton) {
+  static QStringList buttons;
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (auto* b : box->buttons()) buttons << b->text();
+    box->buttons().first()->click();
+  });
+  EXPECT_EQ(dlg::MessageBox(nullptr, G("导入文件出错,请重试一次"), G("重试一次"), dlg::btnOk, dlg::iconNone),
+            dlg::idOk);
+  EXPECT_EQ(buttons, QStringList{QString::fromUtf8("确定")});
+}
+
+TEST(DialogSeamTest, RecordsAndAnswersEveryKind) {
+  dlg::TDialogScript script;
+  script.PushResult(dlg::idYes);
+  dlg::Answer in;
+  in.result = dlg::idOk;
+  in.text = G("新类别");
+  script.Push(in);
+  script.PushResult(dlg::idCancel);
+
+  dlg::ShowMessage(G("已保存！"));
+  EXPECT_TRUE(dlg::AskYesNo(nullptr, G("确定吗？"), G("提示"), dlg::iconWarning, true));
+  std::string value = G("旧");
+  EXPECT_TRUE(dlg::InputQuery(G("新类别"), G("请输入："), value));
+  EXPECT_EQ(value, G("新类别"));
+  EXPECT_FALSE(dlg::InputQuery(G("新类别"), G("请输入："), value));
+  EXPECT_EQ(value, G("新类别"));  // unchanged on cancel
+  std::string folder;
+  EXPECT_FALSE(dlg::SelectDirectory(G("选择"), folder));  // the fallback cancels
+
+  ASSERT_EQ(script.asked.size(), 5u);
+  EXPECT_EQ(script.asked[0].kind, dlg::Kind::ShowMessage);
+  EXPECT_EQ(script.asked[0].text, G("已保存！"));
+  EXPECT_EQ(script.asked[1].kind, dlg::Kind::MessageBox);
+  EXPECT_EQ(script.asked[1].title, G("提示"));
+  EXPECT_EQ(script.asked[1].buttons, dlg::btnYesNo);
+  EXPECT_EQ(script.asked[1].icon, dlg::iconWarning);
+  EXPECT_EQ(script.asked[1].defaultButton, 2);
+  EXPECT_EQ(script.asked[2].kind, dlg::Kind::InputQuery);
+  EXPECT_EQ(script.asked[2].value, G("旧"));
+  EXPECT_EQ(script.asked[4].kind, dlg::Kind::Folder);
+}
+
+TEST(DialogSeamTest, HandlerEndsWithTheScript) {
+  {
+    dlg::TDialogScript script;
+    EXPECT_TRUE(dlg::HasHandler());
+  }
+  EXPECT_FALSE(dlg::HasHandler());
+}
+
+TEST(DialogSeamTest, FileDialogKeepsItsFilterIndex) {
+  dlg::TDialogScript script;
+  dlg::TSaveDialog save;
+  save.Filter = G("Rtf格式|*.rtf|Txt格式|*.txt");
+  dlg::Answer a;
+  a.result = dlg::idOk;
+  a.text = "/tmp/notes";
+  a.filterIndex = 2;
+  script.Push(a);
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName, "/tmp/notes");
+  EXPECT_EQ(save.FilterIndex, 2);
+  EXPECT_FALSE(save.Execute());  // cancelled: the state stays
+  EXPECT_EQ(script.asked[1].filterIndex, 2);
+  EXPECT_EQ(script.asked[1].filter, G("Rtf格式|*.rtf|Txt格式|*.txt"));
+  EXPECT_EQ(save.FilterIndex, 2);
+}
+
+TEST(DialogSeamTest, FontAndColourDialogs) {
+  dlg::TDialogScript script;
+  dlg::TFontDialog fd;
+  fd.Font.Name = G("宋体");
+  fd.Font.Size = 12;
+  dlg::Answer a;
+  a.result = dlg::idOk;
+  a.font.Name = G("黑体");
+  a.font.Size = 16;
+  a.font.Color = clRed;
+  script.Push(a);
+  ASSERT_TRUE(fd.Execute());
+  EXPECT_EQ(script.asked[0].font.Name, G("宋体"));
+  EXPECT_EQ(fd.Font, a.font);
+
+  dlg::TColorDialog cd;
+  cd.Color = 12635344;
+  dlg::Answer c;
+  c.result = dlg::idOk;
+  c.color = clWhite;
+  script.Push(c);
+  ASSERT_TRUE(cd.Execute());
+  EXPECT_EQ(script.asked[1].color, 12635344u);
+  EXPECT_EQ(cd.Color, clWhite);
+  EXPECT_FALSE(cd.Execute());
+  EXPECT_EQ(cd.Color, clWhite);
+}
+
+TEST(DialogSeamTest, ModalDialogIsHandedToTheScript) {
+  dlg::TDialogScript script;
+  QDialog d;
+  d.setObjectName("FrmFenLei");
+  dlg::Answer a;
+  a.result = dlg::idOk;
+  script.Push(a);
+  EXPECT_EQ(dlg::ShowModal(&d), dlg::idOk);
+  EXPECT_EQ(script.asked[0].dialog, &d);
+  EXPECT_EQ(script.asked[0].text, "FrmFenLei");
+  EXPECT_EQ(dlg::ShowModal(&d), dlg::idCancel);
+}
+
+TEST(DialogFilterTest, VclFilterToQt) {
+  EXPECT_EQ(dlg::QtFilter("All.rtf|*.rtf|All.txt|*.txt"), "All.rtf (*.rtf);;All.txt (*.txt)");
+  EXPECT_EQ(dlg::QtFilter("Pics|*.bmp;*.jpg"), "Pics (*.bmp *.jpg)");
+  EXPECT_EQ(dlg::FilterPattern("All.rtf|*.rtf|All.txt|*.txt", 2), "*.txt");
+  EXPECT_EQ(dlg::FilterPattern("All.rtf|*.rtf", 3), "");
+  EXPECT_EQ(dlg::FilterPattern("All.rtf|*.rtf", 0), "");
+}
+
+}  // namespace

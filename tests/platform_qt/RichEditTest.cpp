@@ -1,0 +1,269 @@
+// The Qt rich-edit pane against the rich-edit rules the chart writer relies on; read back
+// from the QTextDocument itself.
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/Files.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/RichEdit.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Format of the character at pos, straight from the document.
+QTextCharFormat CharAt(const TRichEdit& e, int pos) {
+  QTextCursor c(e.document());
+  c.setPosition(pos + 1);
+  return c.charFormat();
+}
+
+TColor ColorAt(const TRichEdit& e, int pos) {
+  return TRichEdit::FromQColor(CharAt(e, pos).foreground().color());
+}
+
+class RichEditTest : public ::testing::Test {
+ protected:
+  TRichEdit edit;
+};
+
+TEST_F(RichEditTest, BlocksEndWithBreakAndCountBreaksAsOneCharacter) {
+  edit.LinesAdd(G("张三"));
+  edit.LinesAdd("ab\r\ncd");
+  EXPECT_EQ(edit.Text(), G("张三") + "\r\nab\r\ncd\r\n");
+  EXPECT_EQ(edit.TextLength(), 3 + 3 + 3);
+  EXPECT_EQ(edit.document()->blockCount(), 4);  // the last, empty line included
+  EXPECT_EQ(edit.SelStart(), edit.TextLength());
+  EXPECT_EQ(edit.SelLength(), 0);
+}
+
+TEST_F(RichEditTest, BareCrAndLfInsideABlockBreakLines) {
+  edit.LinesAdd("a\nb\rc");
+  EXPECT_EQ(edit.Text(), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(edit.TextLength(), 6);
+}
+
+TEST_F(RichEditTest, InsertionFormatCarriesFromBlockToBlock) {
+  edit.SetSelColor(clRed);
+  edit.SetSelStyle(fsBold);
+  edit.SetSelSize(14);
+  edit.LinesAdd("ab");
+  edit.LinesAdd("cd");
+  for (int pos : {0, 1, 3, 4}) {
+    SCOPED_TRACE(pos);
+    EXPECT_EQ(ColorAt(edit, pos), clRed);
+    EXPECT_EQ(CharAt(edit, pos).fontWeight(), QFont::Bold);
+    EXPECT_EQ(CharAt(edit, pos).fontPointSize(), 14);
+  }
+  // 0x00BBGGRR: red in the low byte.
+  EXPECT_EQ(CharAt(edit, 0).foreground().color(), QColor(255, 0, 0));
+}
+
+TEST_F(RichEditTest, MarkOnOneCharacterLeavesInsertionFormat) {
+  edit.SetSelColor(clGreen);
+  edit.LinesAdd(G("甲乙丙"));
+  edit.SetSelStart(1);
+  edit.SetSelLength(1);
+  EXPECT_EQ(edit.SelAttributes().Color, clGreen);
+  edit.SetSelColor(clBlue);
+  edit.SetSelStyle(fsUnderline);
+  EXPECT_EQ(edit.SelAttributes().Color, clBlue);
+  EXPECT_EQ(edit.SelAttributes().Style, static_cast<unsigned>(fsUnderline));
+  edit.SetSelStart(edit.TextLength());
+  EXPECT_EQ(edit.SelAttributes().Color, clGreen);
+  edit.LinesAdd("x");
+  EXPECT_EQ(ColorAt(edit, 0), clGreen);
+  EXPECT_EQ(ColorAt(edit, 1), clBlue);
+  EXPECT_TRUE(CharAt(edit, 1).fontUnderline());
+  EXPECT_EQ(ColorAt(edit, 2), clGreen);
+  EXPECT_EQ(ColorAt(edit, 4), clGreen);  // "x" after the break
+  EXPECT_FALSE(CharAt(edit, 4).fontUnderline());
+}
+
+TEST_F(RichEditTest, SelectionIsClampedToTheText) {
+  edit.LinesAdd("abc");  // length 4
+  edit.SetSelStart(99);
+  EXPECT_EQ(edit.SelStart(), 4);
+  edit.SetSelStart(-3);
+  EXPECT_EQ(edit.SelStart(), 0);
+  edit.SetSelLength(99);
+  EXPECT_EQ(edit.SelLength(), 4);
+}
+
+TEST_F(RichEditTest, ParagraphFormatGoesToLaterBlocks) {
+  edit.LinesAdd("left");
+  edit.SetParagraphAlignment(taCenter);
+  edit.SetParagraphFirstIndent(24);
+  edit.LinesAdd("mid");
+  edit.SetParagraphAlignment(taLeftJustify);
+  edit.SetParagraphFirstIndent(0);
+  edit.LinesAdd("back");
+  QTextBlock b0 = edit.document()->begin();
+  QTextBlock b1 = b0.next();
+  QTextBlock b2 = b1.next();
+  EXPECT_EQ(b0.text(), "left");
+  EXPECT_FALSE(b0.blockFormat().alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(b1.text(), "mid");
+  EXPECT_TRUE(b1.blockFormat().alignment() & Qt::AlignHCenter);
+  EXPECT_DOUBLE_EQ(b1.blockFormat().textIndent(), 32.0);  // 24 pt at 96 px per inch
+  EXPECT_EQ(b2.text(), "back");
+  EXPECT_DOUBLE_EQ(b2.blockFormat().textIndent(), 0.0);
+}
+
+TEST_F(RichEditTest, ClearResetsToDefaultAttributes) {
+  TTextAttributes def;
+  def.Size = 9;
+  def.Color = clMaroon;
+  edit.SetDefAttributes(def);
+  edit.SetSelColor(clRed);
+  edit.LinesAdd("a");
+  edit.Clear();
+  EXPECT_EQ(edit.TextLength(), 0);
+  EXPECT_EQ(edit.SelAttributes(), def);
+  edit.LinesAdd("b");
+  EXPECT_EQ(ColorAt(edit, 0), clMaroon);
+}
+
+TEST_F(RichEditTest, EditingCommandsActOnTheSelection) {
+  edit.LinesAdd("abcdef");
+  edit.SetSelStart(1);
+  edit.SetSelLength(2);
+  edit.ClearSelection();
+  EXPECT_EQ(edit.Text(), "adef\r\n");
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "abcdef\r\n");
+  edit.SelectAll();
+  EXPECT_EQ(edit.SelLength(), edit.TextLength());
+}
+
+TEST_F(RichEditTest, PaneFontAndColour) {
+  edit.SetFontName(G("宋体"));
+  edit.SetFontSize(12);
+  edit.SetColor(12635344);
+  EXPECT_EQ(edit.FontName(), G("宋体"));
+  EXPECT_EQ(edit.FontSize(), 12);
+  EXPECT_EQ(edit.Color(), 12635344u);
+  EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(208, 204, 192));
+}
+
+TEST_F(RichEditTest, ModifiedFlagFollowsEdits) {
+  edit.SetModified(false);
+  edit.LinesAdd("a");
+  EXPECT_TRUE(edit.Modified());
+  edit.SetModified(false);
+  EXPECT_FALSE(edit.Modified());
+}
+
+TEST_F(RichEditTest, PlainTextFilesAreGbkWithCrLf) {
+  TempProgramDir dir;
+  edit.LinesAdd(G("课例"));
+  edit.LinesAdd("x");
+  edit.SetPlainText(true);
+  ASSERT_TRUE(edit.SaveToFile(dir.file("a.txt")));
+  std::string data;
+  ASSERT_TRUE(files::ReadFile(dir.file("a.txt"), data));
+  EXPECT_EQ(data, G("课例") + "\r\nx\r\n");
+
+  // A file without an RTF header comes in as plain text in the default attributes, even
+  // in rich-text mode.
+  edit.SetPlainText(false);
+  TTextAttributes def;
+  def.Size = edit.FontSize();
+  edit.SetSelColor(clRed);
+  edit.SetDefAttributes(def);
+  ASSERT_TRUE(files::WriteFile(dir.file("b.txt"), G("一") + "\r\n" + G("二")));
+  ASSERT_TRUE(edit.LoadFromFile(dir.file("b.txt")));
+  EXPECT_EQ(edit.Text(), G("一") + "\r\n" + G("二"));
+  EXPECT_EQ(ColorAt(edit, 0), clBlack);
+  EXPECT_EQ(CharAt(edit, 2).fontWeight(), QFont::Normal);
+  EXPECT_FALSE(edit.Modified());
+  EXPECT_FALSE(edit.LoadFromFile(dir.file("missing.txt")));
+}
+
+TEST_F(RichEditTest, PrintsThroughThePrintDialogToPdf) {
+  TempProgramDir dir;
+  edit.LinesAdd(G("六壬"));
+  dlg::TDialogScript script;
+  dlg::Answer ok;
+  ok.result = dlg::idOk;
+  ok.text = dir.file("out.pdf");
+  script.Push(ok);
+  dlg::TPrintDialog pd;
+  ASSERT_TRUE(pd.Execute());
+  ASSERT_EQ(script.asked.size(), 1u);
+  EXPECT_EQ(script.asked[0].kind, dlg::Kind::Print);
+  ASSERT_TRUE(edit.Print(""));
+  std::string pdf;
+  ASSERT_TRUE(files::ReadFile(dir.file("out.pdf"), pdf));
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+}
+
+TEST_F(RichEditTest, PrintToAnUnwritablePlaceFails) {
+  TempProgramDir dir;
+  edit.LinesAdd("a");
+  dlg::TDialogScript script;
+  dlg::Answer ok;
+  ok.result = dlg::idOk;
+  ok.text = dir.file("no/such/folder/out.pdf");
+  script.Push(ok);
+  dlg::TPrintDialog pd;
+  ASSERT_TRUE(pd.Execute());
+  EXPECT_FALSE(edit.Print(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RichEditDocumentTest, SameTextAndFormatsAsTheInMemoryModel) {
+  // Both sinks get the same writes; the pane converted to the model must equal the model.
+  TRichEdit edit;
+  edit.SetFontSize(12);
+  TRichDocument model(12);
+  for (TRichEditSink* s : std::initializer_list<TRichEditSink*>{&edit, &model}) {
+    TTextAttributes def;
+    def.Size = 12;
+    s->SetDefAttributes(def);
+    s->SetSelColor(clMaroon);
+    s->LinesAdd(G("课体：重审"));
+    s->SetParagraphFirstIndent(12);
+    s->SetSelStyle(fsBold);
+    s->LinesAdd(G("初传 子"));
+    s->SetSelStart(s->TextLength() - 2);
+    s->SetSelLength(1);
+    s->SetSelColor(clRed);
+    s->SetSelStart(s->TextLength());
+    s->SetSelStyle(0);
+    s->LinesAdd("end");
+  }
+  EXPECT_EQ(edit.Text(), model.Text());
+  EXPECT_EQ(edit.TextLength(), model.TextLength());
+  TRichDocument back(12);
+  edit.ToDocument(back);
+  EXPECT_EQ(back.Paragraphs(), model.Paragraphs());
+  for (int pos = 0; pos < model.TextLength(); ++pos) {
+    SCOPED_TRACE(pos);
+    EXPECT_EQ(back.AttributesAt(pos), model.AttributesAt(pos));
+  }
+
+  TRichEdit again;
+  again.FromDocument(model);
+  EXPECT_EQ(again.Text(), model.Text());
+  TRichDocument round(12);
+  again.ToDocument(round);
+  EXPECT_EQ(round.Paragraphs(), model.Paragraphs());
+  EXPECT_FALSE(again.Modified());
+}
+
+TEST(RichEditDocumentTest, BlockAfterAnOpenLineStartsANewLine) {
+  TempProgramDir dir;
+  ASSERT_TRUE(files::WriteFile(dir.file("a.txt"), "open"));
+  TRichEdit edit;
+  ASSERT_TRUE(edit.LoadFromFile(dir.file("a.txt")));
+  edit.LinesAdd("next");
+  EXPECT_EQ(edit.Text(), "open\r\nnext\r\n");
+}
+
+}  // namespace
