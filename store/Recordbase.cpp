@@ -1,0 +1,625 @@
+#include "store/Recordbase.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "store/SqlConn.h"
+#include "store/StoreInternal.h"
+
+const AnsiString ValueSeparator = " ";
+const AnsiString StoreBaseName = "LiuRen";
+
+namespace {
+
+const AnsiString kMsgCannotCreateDb = gbk::FromUtf8("无法创建或者打开数据库！");
+const AnsiString kMsgCannotCreateData = gbk::FromUtf8("无法创建数据主表！");
+const AnsiString kMsgCannotCreateExtra = gbk::FromUtf8("无法创建额外表！");
+const AnsiString kMsgCannotWriteExtra = gbk::FromUtf8("无法往额外表写入数据！");
+const AnsiString kMsgCannotReadId = gbk::FromUtf8("无法读取额外表的主键id！");
+const AnsiString kMsgCannotAdd = gbk::FromUtf8("无法保存案例！");
+const AnsiString kMsgCannotUpdateId = gbk::FromUtf8("无法更新主键id！");
+const AnsiString kMsgCannotUpdate = gbk::FromUtf8("无法修改案例！");
+const AnsiString kMsgCannotDelete = gbk::FromUtf8("无法删除案例！");
+const AnsiString kMsgCannotSetClasses = gbk::FromUtf8("无法更新案例类别！");
+
+const AnsiString kDefaultClass = gbk::FromUtf8("临时保存");
+const AnsiString kDefaultEvent = gbk::FromUtf8("要问的事情。");
+const AnsiString kDefaultRemark = gbk::FromUtf8("输入自己的评语：");
+const AnsiString kBlankToken = gbk::FromUtf8("甲");
+const std::string kDefaultClassesUtf8 = "开业 进宅 结婚 阳宅风水 阴宅 求财 催丁 临时保存";
+
+const char kCreateData[] =
+    "create table case_data(id integer primary key,name char(20),sex integer,className char(20),dateY "
+    "integer,dateNum char(30),dateStyle char(5),addrInd char(30),addrName varchar(150),addrNum char(40),"
+    "remarkFile char(50),tag1 varchar(100),tag2 varchar(100),event varchar(150),keStyle varchar(10),"
+    "otherKe varchar(30),masterDate varchar(30),remarkText text);";
+const char kCreateExtra[] = "create table case_extra(PlatformId,verCode,primaryId,className,baseType);";
+const char kInsertExtra[] =
+    "insert into case_extra(PlatformId,verCode,primaryId,className,baseType) values (0, 1000, ?, ?, "
+    "'LiuRenData');";
+const char kSelectTable[] = "select name from sqlite_master where type='table' and name=?;";
+const char kSelectPrimaryId[] = "select primaryId from case_extra";
+const char kSelectBaseType[] = "select baseType from case_extra;";
+const char kSelectClasses[] = "select className from case_extra;";
+const char kUpdateClasses[] = "update case_extra set className=?;";
+const char kInsertCase[] = "insert into case_data values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+const char kUpdateCounter[] = "update case_extra set primaryId=?;";
+const char kUpdateCase[] =
+    "update case_data set name=?,sex=?,className=?,dateY=?,dateNum=?,dateStyle=?,addrInd=?,addrName=?,"
+    "addrNum=?,remarkFile=?,tag1=?,tag2=?,event=?,keStyle=?,otherKe=?,masterDate=?,remarkText=? where id=?;";
+const char kDeleteCase[] = "delete from case_data where id = ?;";
+const char kSelectCase[] = "select * from case_data where id=?;";
+
+// The column table, indexed 0 to 17.
+const char* const kColumns[18] = {"id",      "name",     "sex",       "className", "dateY",      "dateNum",
+                                  "dateStyle", "addrInd", "addrName",  "addrNum",   "remarkFile", "tag1",
+                                  "tag2",    "event",    "keStyle",   "otherKe",   "masterDate", "remarkText"};
+// Columns written as bare numbers; the others are texts.
+bool IsNumberColumn(int c) { return c == 0 || c == 2 || c == 4; }
+bool IsTextColumn(int c) { return c == 1 || c == 3 || c == 8 || c == 10 || c == 13 || c == 17; }
+
+// A decimal integer (leading blanks allowed), or def when the text is not one.
+long long DecimalDef(const std::string& s, long long def) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i < s.size() && s[i] == '+') ++i;
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || p == s.data() + i) return def;
+  if (v < INT32_MIN || v > INT32_MAX) return def;
+  return v;
+}
+
+double FloatDef(const std::string& s, double def) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i < s.size() && s[i] == '+') ++i;
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || p == s.data() + i) return def;
+  return v;
+}
+
+// The longest start of s of at most n bytes that does not cut a double-byte character.
+std::string CutBytes(const std::string& s, std::size_t n) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t len = gbk::CharLen(s, i);
+    if (i + len > n) break;
+    i += len;
+  }
+  return s.substr(0, i);
+}
+
+void CopyText(char* field, std::size_t width, const std::string& text) {
+  std::string cut = CutBytes(text, width - 1);
+  std::memcpy(field, cut.data(), cut.size());
+  field[cut.size()] = 0;
+}
+
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool SameTextAnsi(const AnsiString& a, const AnsiString& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size()) {
+    std::size_t la = gbk::CharLen(a, i), lb = gbk::CharLen(b, i);
+    if (la != lb) return false;
+    if (la == 1) {
+      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    } else if (a.compare(i, la, b, i, lb) != 0) {
+      return false;
+    }
+    i += la;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Core
+
+MRecordBase::MRecordBase() = default;
+MRecordBase::~MRecordBase() = default;
+
+void MRecordBase::SetSqlError(TSqlConn& conn) { LastMessage = gbk::FromUtf8(conn.ErrorText()); }
+
+bool MRecordBase::OpenConn(TSqlConn& conn, bool create) { return conn.Open(DbPath, create && !ReadOnly, ReadOnly); }
+
+int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
+  DbPath = path;
+  AppDir = files::IncludeTrailingSlash(files::ProgramDir());
+  ReadOnly = false;
+  bool good = true;
+  if (files::FileExists(DbPath)) {
+    if (!TableExists("case_data")) CreateDataTable();
+    if (!TableExists("case_extra")) CreateExtraTable();
+  } else {
+    TSqlConn conn;
+    if (!OpenConn(conn, true)) {
+      LastMessage = kMsgCannotCreateDb;
+      return -1;
+    }
+    conn.Close();
+    good = CreateDataTable() && CreateExtraTable();
+  }
+  if (good) {
+    int id = ReadPrimaryId();
+    if (id == -1)
+      good = false;
+    else
+      PrimaryId = id;
+  }
+  if (good && convertOld) return ConvertOldBase();
+  return good ? 0 : -1;
+}
+
+// Binds to an existing store file without creating anything and without ever writing to
+// it: the source of an import and the store of a backup are only read.
+int MRecordBase::OpenExistingReadOnly(const std::string& path) {
+  DbPath = path;
+  AppDir = files::IncludeTrailingSlash(files::ProgramDir());
+  ReadOnly = true;
+  if (!files::FileExists(DbPath)) return -1;
+  if (!TableExists("case_data") || !TableExists("case_extra")) return -1;
+  int id = ReadPrimaryId();
+  if (id == -1) return -1;
+  PrimaryId = id;
+  return 0;
+}
+
+bool MRecordBase::TableExists(const AnsiString& name) {
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, true) || !conn.Query(kSelectTable, {gbk::ToUtf8(name)}, rows)) {
+    SetSqlError(conn);
+    return false;
+  }
+  return !rows.empty() && !rows[0].empty();
+}
+
+bool MRecordBase::CreateDataTable() {
+  TSqlConn conn;
+  if (!OpenConn(conn, true) || !conn.Exec(kCreateData)) {
+    LastMessage = kMsgCannotCreateData;
+    return false;
+  }
+  return true;
+}
+
+bool MRecordBase::CreateExtraTable() {
+  TSqlConn conn;
+  if (!OpenConn(conn, true) || !conn.Exec(kCreateExtra)) {
+    LastMessage = kMsgCannotCreateExtra;
+    return false;
+  }
+  if (!conn.Exec(kInsertExtra, {std::int64_t{PrimaryId}, kDefaultClassesUtf8})) {
+    LastMessage = kMsgCannotWriteExtra;
+    return false;
+  }
+  return true;
+}
+
+int MRecordBase::ReadPrimaryId() {
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, true) || !conn.Query(kSelectPrimaryId, {}, rows)) {
+    SetSqlError(conn);
+    return -1;
+  }
+  int id = -1;
+  if (!rows.empty()) {
+    auto it = rows[0].find("primaryId");
+    if (it != rows[0].end()) id = static_cast<int>(DecimalDef(it->second, -1));
+  }
+  if (id == -1) LastMessage = kMsgCannotReadId;
+  return id;
+}
+
+bool MRecordBase::IsBaseType(const AnsiString& type) {
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, true) || !conn.Query(kSelectBaseType, {}, rows)) {
+    SetSqlError(conn);
+    return false;
+  }
+  if (rows.empty()) return false;
+  auto it = rows[0].find("baseType");
+  std::string value = it == rows[0].end() ? std::string() : gbk::FromUtf8(it->second);
+  return value == type;
+}
+
+void MRecordBase::OpenDb() {
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  BatchStartId = PrimaryId;
+  if (OpenConn(*Db, true)) Db->Exec("begin;");
+}
+
+bool MRecordBase::CloseDb() {
+  if (!Db) return false;
+  bool ok = Db->IsOpen() && Db->Exec("commit;");
+  if (!ok && Db->IsOpen()) {
+    SetSqlError(*Db);
+    Db->Exec("rollback;");
+  }
+  if (!ok) PrimaryId = BatchStartId;
+  Db->Close();
+  return ok;
+}
+
+void MRecordBase::AbortDb() {
+  if (!Db) return;
+  if (Db->IsOpen()) Db->Exec("rollback;");
+  PrimaryId = BatchStartId;
+  Db->Close();
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+void MRecordBase::CaseToValues(const TRecordData& rec, std::vector<AnsiString>& v) const {
+  const std::string& sep = ValueSeparator;
+  v.assign(18, std::string());
+  v[0] = Fmt("%d", rec.id);
+  v[1] = rec.name;
+  v[2] = Fmt("%d", rec.male ? 1 : 0);
+  v[3] = rec.className;
+  v[4] = Fmt("%d", rec.date.year);
+  v[5] = Fmt("%d%s%d%s%d%s%d", rec.date.month, sep.c_str(), rec.date.day, sep.c_str(), rec.date.hour, sep.c_str(),
+             rec.date.minute);
+  v[6] = std::string(rec.lunar ? "1" : "0") + sep + (rec.leap ? "1" : "0");
+  v[7] = Fmt("%d%s%d", rec.prov, sep.c_str(), rec.city);
+  for (int i = 0; i < 5 && rec.addrExtra[i] != -1; ++i) v[7] += Fmt("%s%d", sep.c_str(), rec.addrExtra[i]);
+  v[8] = rec.addrName;
+  v[9] = Fmt("%1.6f%s%1.6f", static_cast<double>(rec.lon), sep.c_str(), static_cast<double>(rec.lat)) +
+         Fmt("%s%d", sep.c_str(), 8);
+  v[10] = rec.remarkFile;
+  v[11] = " ";
+  v[12] = " ";
+  v[13] = rec.event;
+  v[14] = Fmt("%d%s%d%s%d", rec.keStyle, sep.c_str(), rec.guiStyle, sep.c_str(), rec.zhanShi);
+  v[15] = Fmt("%d%s%d%s%d%s", rec.ri1, sep.c_str(), rec.shi1, sep.c_str(), rec.yueJiang1, sep.c_str()) +
+          Fmt("%d%s%d%s%d", rec.ri2, sep.c_str(), rec.ganShen2, sep.c_str(), rec.yueJiang2);
+  v[16] = Fmt("%d", rec.birthYear);
+  v[17] = rec.remarkText;
+}
+
+void MRecordBase::RowToValues(const TMapValue& row, std::vector<std::string>& values) const {
+  values.assign(18, std::string());
+  for (int c = 0; c < 18; ++c) {
+    auto it = row.find(kColumns[c]);
+    if (it != row.end()) values[c] = it->second;
+  }
+}
+
+void MRecordBase::SplitText(const AnsiString& text, std::vector<AnsiString>& list) {
+  list.clear();
+  std::string rest = text;
+  for (;;) {
+    std::size_t p = gbk::Find(rest, ValueSeparator);
+    if (p == std::string::npos || p == 0) break;
+    list.push_back(rest.substr(0, p));
+    rest.erase(0, p + ValueSeparator.size());
+  }
+  if (!rest.empty()) list.push_back(rest);
+}
+
+void MRecordBase::ValuesToCase(const std::vector<std::string>& in, TRecordData& rec) const {
+  auto value = [&](int c) -> const std::string& {
+    static const std::string empty;
+    return c < static_cast<int>(in.size()) ? in[c] : empty;
+  };
+  auto parts = [&](int c) {
+    std::vector<AnsiString> list;
+    SplitText(value(c), list);
+    return list;
+  };
+  auto part = [](const std::vector<AnsiString>& list, std::size_t i, long long def) {
+    return i < list.size() ? DecimalDef(list[i], def) : def;
+  };
+  // A flag reads 1 from a 1 or from a text that is no number.
+  auto flag = [](const std::vector<AnsiString>& list, std::size_t i) -> std::uint8_t {
+    return i < list.size() && DecimalDef(list[i], 1) == 1 ? 1 : 0;
+  };
+
+  rec.id = static_cast<std::int32_t>(DecimalDef(value(0), 0));
+  CopyText(rec.name, sizeof rec.name, gbk::FromUtf8(value(1)));
+  rec.male = value(2).empty() ? 1 : (DecimalDef(value(2), 1) == 1 ? 1 : 0);
+  rec.className = value(3).empty() ? kDefaultClass : gbk::FromUtf8(value(3));
+  rec.date.year = static_cast<std::int16_t>(value(4).empty() ? 1900 : DecimalDef(value(4), 1900));
+  {
+    auto p = parts(5);
+    rec.date.month = static_cast<std::int16_t>(part(p, 0, 1));
+    rec.date.day = static_cast<std::int16_t>(part(p, 1, 1));
+    rec.date.hour = static_cast<std::int16_t>(part(p, 2, 1));
+    rec.date.minute = static_cast<std::int16_t>(part(p, 3, 1));
+  }
+  {
+    auto p = parts(6);
+    rec.lunar = flag(p, 0);
+    rec.leap = flag(p, 1);
+  }
+  {
+    auto p = parts(7);
+    rec.prov = static_cast<std::int16_t>(part(p, 0, 0));
+    rec.city = static_cast<std::int16_t>(part(p, 1, 0));
+    for (int i = 0; i < 5; ++i) rec.addrExtra[i] = static_cast<std::int32_t>(part(p, 2 + i, -1));
+  }
+  CopyText(rec.addrName, sizeof rec.addrName, gbk::FromUtf8(value(8)));
+  {
+    auto p = parts(9);
+    rec.lon = static_cast<float>(p.size() > 0 ? FloatDef(p[0], 120.0) : 120.0);
+    rec.lat = static_cast<float>(p.size() > 1 ? FloatDef(p[1], 30.0) : 30.0);
+  }
+  rec.remarkFile = value(10).empty() ? std::string(" ") : gbk::FromUtf8(value(10));
+  if (value(13).empty())
+    CopyText(rec.event, sizeof rec.event, kDefaultEvent);
+  else
+    CopyText(rec.event, sizeof rec.event, gbk::FromUtf8(value(13)));
+  {
+    auto p = parts(14);
+    rec.keStyle = static_cast<std::uint8_t>(part(p, 0, 0));
+    rec.guiStyle = static_cast<std::uint8_t>(part(p, 1, 0));
+    rec.zhanShi = static_cast<std::uint8_t>(part(p, 2, 0));
+  }
+  {
+    auto p = parts(15);
+    std::uint8_t* bytes[6] = {&rec.ri1, &rec.shi1, &rec.yueJiang1, &rec.ri2, &rec.ganShen2, &rec.yueJiang2};
+    for (int i = 0; i < 6; ++i) *bytes[i] = static_cast<std::uint8_t>(part(p, i, 0));
+  }
+  rec.birthYear = static_cast<std::int16_t>(value(16).empty() ? 1978 : DecimalDef(value(16), 1978));
+  rec.remarkText = value(17).empty() ? kDefaultRemark : gbk::FromUtf8(value(17));
+}
+
+namespace {
+
+// The 18 values as statement parameters: numbers bare, texts in UTF-8.
+void CaseBinds(const std::vector<AnsiString>& v, TSqlValue* out) {
+  for (int c = 0; c < 18; ++c) {
+    if (IsNumberColumn(c))
+      out[c] = static_cast<std::int64_t>(std::strtoll(v[c].c_str(), nullptr, 10));
+    else
+      out[c] = IsTextColumn(c) ? gbk::ToUtf8(v[c]) : v[c];
+  }
+}
+
+}  // namespace
+
+bool MRecordBase::AddCaseIn(TSqlConn& conn, TRecordData& rec) {
+  rec.id = PrimaryId + 1;
+  std::vector<AnsiString> v;
+  CaseToValues(rec, v);
+  TSqlValue binds[18];
+  CaseBinds(v, binds);
+  // The row and its counter go in together or not at all.
+  if (!conn.Exec("savepoint addcase;")) {
+    LastMessage = kMsgCannotAdd;
+    return false;
+  }
+  if (!conn.ExecBound(kInsertCase, binds, 18)) {
+    conn.Exec("rollback to addcase;");
+    conn.Exec("release addcase;");
+    LastMessage = kMsgCannotAdd;
+    return false;
+  }
+  if (!conn.Exec(kUpdateCounter, {std::int64_t{rec.id}}) || !conn.Exec("release addcase;")) {
+    conn.Exec("rollback to addcase;");
+    conn.Exec("release addcase;");
+    LastMessage = kMsgCannotUpdateId;
+    return false;
+  }
+  PrimaryId = rec.id;
+  return true;
+}
+
+int MRecordBase::AddCase(TRecordData& rec) {
+  TSqlConn conn;
+  if (!OpenConn(conn, true)) {
+    rec.id = PrimaryId + 1;
+    LastMessage = kMsgCannotAdd;
+    return -1;
+  }
+  return AddCaseIn(conn, rec) ? rec.id : -1;
+}
+
+int MRecordBase::AddCaseOpened(TRecordData& rec) {
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  return AddCaseIn(*Db, rec) ? rec.id : -1;
+}
+
+bool MRecordBase::UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec) {
+  std::vector<AnsiString> v;
+  CaseToValues(rec, v);
+  TSqlValue binds[18];
+  CaseBinds(v, binds);
+  // Columns 1 to 17, then the id of the row.
+  TSqlValue ordered[18];
+  for (int c = 1; c < 18; ++c) ordered[c - 1] = binds[c];
+  ordered[17] = std::int64_t{id};
+  if (!conn.ExecBound(kUpdateCase, ordered, 18)) {
+    LastMessage = kMsgCannotUpdate;
+    return false;
+  }
+  return true;
+}
+
+int MRecordBase::UpdateCase(int id, const TRecordData& rec) {
+  TSqlConn conn;
+  if (!OpenConn(conn, true)) {
+    LastMessage = kMsgCannotUpdate;
+    return 0;
+  }
+  return UpdateCaseIn(conn, id, rec) ? 1 : 0;
+}
+
+int MRecordBase::UpdateCaseOpened(int id, const TRecordData& rec) {
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  return UpdateCaseIn(*Db, id, rec) ? 1 : 0;
+}
+
+int MRecordBase::DeleteCase(int id) {
+  TSqlConn conn;
+  if (!OpenConn(conn, true) || !conn.Exec(kDeleteCase, {std::int64_t{id}})) {
+    LastMessage = kMsgCannotDelete;
+    return 0;
+  }
+  return 1;
+}
+
+int MRecordBase::DeleteCaseOpened(int id) {
+  if (!Db || !Db->Exec(kDeleteCase, {std::int64_t{id}})) {
+    LastMessage = kMsgCannotDelete;
+    return 0;
+  }
+  return 1;
+}
+
+bool MRecordBase::GetCaseIn(TSqlConn& conn, int id, TRecordData& rec) {
+  TContentValues rows;
+  if (!conn.Query(kSelectCase, {std::int64_t{id}}, rows)) {
+    SetSqlError(conn);
+    return false;
+  }
+  if (rows.empty()) return false;
+  std::vector<std::string> values;
+  RowToValues(rows[0], values);
+  ValuesToCase(values, rec);
+  return true;
+}
+
+bool MRecordBase::GetCase(int id, TRecordData& rec) {
+  TSqlConn conn;
+  if (!OpenConn(conn, true)) {
+    SetSqlError(conn);
+    return false;
+  }
+  return GetCaseIn(conn, id, rec);
+}
+
+bool MRecordBase::GetCaseOpened(int id, TRecordData& rec) {
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  return GetCaseIn(*Db, id, rec);
+}
+
+bool MRecordBase::GetClassNames(std::vector<AnsiString>& names) {
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, true) || !conn.Query(kSelectClasses, {}, rows)) {
+    SetSqlError(conn);
+    return false;
+  }
+  if (rows.empty()) return false;
+  auto it = rows[0].find("className");
+  SplitText(it == rows[0].end() ? std::string() : gbk::FromUtf8(it->second), names);
+  return true;
+}
+
+bool MRecordBase::SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names) {
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i) joined += (i ? ValueSeparator : std::string()) + names[i];
+  if (!conn.Exec(kUpdateClasses, {gbk::ToUtf8(joined)})) {
+    LastMessage = kMsgCannotSetClasses;
+    return false;
+  }
+  return true;
+}
+
+int MRecordBase::SetClassNames(const std::vector<AnsiString>& names) {
+  TSqlConn conn;
+  if (!OpenConn(conn, true)) {
+    LastMessage = kMsgCannotSetClasses;
+    return 0;
+  }
+  return SetClassNamesIn(conn, names) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text cleaner and note names
+
+bool CleanText(AnsiString& text, int max) {
+  if (text.empty()) {
+    text = kBlankToken;
+    return true;
+  }
+  static const char* const kRemove[] = {"\"", "*", "<", ">", "?", "\\", "/", "|", ":", "'"};
+  bool changed = false;
+  for (bool found = true; found;) {
+    found = false;
+    for (const char* r : kRemove) {
+      std::size_t p = gbk::Find(text, r);
+      if (p != std::string::npos) {
+        text.erase(p, 1);
+        found = true;
+      }
+    }
+    std::size_t p = gbk::Find(text, ValueSeparator);
+    if (p != std::string::npos) {
+      text.erase(p, ValueSeparator.size());
+      found = true;
+    }
+    changed = changed || found;
+  }
+  if (max > 0 && gbk::CharCount(text) > static_cast<std::size_t>(max)) {
+    text = gbk::CutChars(text, max);
+    changed = true;
+  }
+  return changed;
+}
+
+bool MRecordBase::IsSafeRemarkName(const AnsiString& base) {
+  if (base.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  if (base.find('\0') != std::string::npos) return false;
+  if (base.find("..") != std::string::npos) return false;
+  // "/" and "\" as characters of their own; a trail byte 0x5C belongs to its character.
+  return base.find('/') == std::string::npos && gbk::Find(base, "\\") == std::string::npos;
+}
+
+std::string MRecordBase::RemarkDir() const { return AppDir + StoreBaseName + "_f/"; }
+
+std::string MRecordBase::RemarkFilePath(const AnsiString& base) const {
+  if (!IsSafeRemarkName(base)) return std::string();
+  return RemarkDir() + gbk::ToUtf8(base) + ".rtf";
+}
+
+std::string FreeRemarkName(const std::string& noteDir, const TRecordData& rec, AnsiString& base) {
+  std::string name = rec.name;
+  std::string stem = name + Fmt("_%04d%02d%02d%02d%02d", rec.date.year, rec.date.month, rec.date.day, rec.date.hour,
+                                rec.date.minute);
+  if (!MRecordBase::IsSafeRemarkName(stem)) {
+    // A name that never went through the cleaner (an imported or restored row) must not
+    // lead the note out of its folder.
+    CleanText(name, 10);
+    for (std::size_t p; (p = name.find("..")) != std::string::npos;) name.erase(p, 1);
+    stem = name + Fmt("_%04d%02d%02d%02d%02d", rec.date.year, rec.date.month, rec.date.day, rec.date.hour,
+                      rec.date.minute);
+  }
+  std::string path;
+  int counter = -1;
+  do {
+    base = stem;
+    if (counter >= 0) base += Fmt("_%d", counter);
+    path = noteDir + gbk::ToUtf8(base) + ".rtf";
+    ++counter;
+  } while (files::FileExists(path));
+  return path;
+}
+
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, AnsiString& base) const {
+  return FreeRemarkName(RemarkDir(), rec, base);
+}
+
+std::string Fmt(const char* format, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  return std::string(buf, n < 0 ? 0 : std::min<int>(n, sizeof buf - 1));
+}

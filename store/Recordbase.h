@@ -1,0 +1,159 @@
+#pragma once
+// The case store: every case in one SQLite file (tables case_data and case_extra), each
+// comment also in an RTF note file in the note folder, plus the bulk operations (backup,
+// restore, delete-all, import, export, compaction), the two searches and the conversion
+// of the previous version's case file. The window shows the messages this object leaves
+// in LastMessage; it never talks to the user itself.
+//
+// Paths handed to and returned by the store are file-system paths (UTF-8 on Linux); the
+// texts of a case are GBK and go into SQLite as UTF-8. Values reach SQL only as bound
+// parameters. A batch (OpenDb .. CloseDb) runs in one transaction.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/RecordData.h"
+#include "platform/Gbk.h"
+
+// Joins the parts of a list-valued column and the items of the category list.
+extern const AnsiString ValueSeparator;  // " "
+// Base name of the store file, the note folder, the backup copy and the compaction file.
+extern const AnsiString StoreBaseName;   // "LiuRen"
+
+// One query result row: column name -> value text, both UTF-8 as SQLite returns them
+// (NULL reads as the empty text).
+using TMapValue = std::map<std::string, std::string>;
+using TContentValues = std::vector<TMapValue>;
+
+// Where the long walks report their progress (the main window's comment pane): each call
+// replaces the whole text.
+class TProgressText {
+ public:
+  virtual ~TProgressText() = default;
+  virtual void SetProgressText(const AnsiString& gbkText) = 0;
+};
+
+// Conditions of the condition search; the search dialog fills it.
+struct SearchCriteria {
+  char Name[21] = {};
+  char Category[21] = {};
+  char Question[201] = {};
+  char Remark[41] = {};
+  unsigned char Male = 0;
+  short YearFrom = 0;
+  short YearTo = 0;
+  short Province = -1;          // -1: any
+  unsigned char NameMode = 0;   // 0 off, 1 contains, 2 equals ignoring case
+  unsigned char CategoryMode = 0;
+  unsigned char QuestionOn = 0;
+  unsigned char RemarkOn = 0;
+  unsigned char SexOn = 0;
+  unsigned char YearOn = 0;
+};
+
+class TSqlConn;
+
+class MRecordBase {
+ public:
+  MRecordBase();
+  ~MRecordBase();
+  MRecordBase(const MRecordBase&) = delete;
+  MRecordBase& operator=(const MRecordBase&) = delete;
+
+  // Binds the object to a store file, creating the file, its tables and the default
+  // case_extra row when missing, and reads the id counter. 0 ready, -1 failure; with
+  // convertOld the result of ConvertOldBase (1 converted, 0 nothing to convert, -1 a
+  // conversion that failed and kept the old file).
+  int OpenBase(const std::string& path, bool convertOld);
+  bool TableExists(const AnsiString& name);
+  bool CreateDataTable();
+  bool CreateExtraTable();
+  int ReadPrimaryId();  // the stored counter, or -1
+  int GetPrimaryId() const { return PrimaryId; }
+  bool IsBaseType(const AnsiString& type);
+
+  // A batch: one connection and one transaction for many Opened calls. CloseDb commits
+  // and reports whether the commit went through.
+  void OpenDb();
+  bool CloseDb();
+
+  // Row mapping. CaseToValues gives the 18 column values in column order (texts GBK);
+  // RowToValues the 18 texts of a row (UTF-8, empty for a missing column); ValuesToCase
+  // reads such a list into a record.
+  void CaseToValues(const TRecordData& rec, std::vector<AnsiString>& values) const;
+  void RowToValues(const TMapValue& row, std::vector<std::string>& values) const;
+  void ValuesToCase(const std::vector<std::string>& values, TRecordData& rec) const;
+  static void SplitText(const AnsiString& text, std::vector<AnsiString>& list);
+
+  int AddCase(TRecordData& rec);  // the new id, or -1
+  int AddCaseOpened(TRecordData& rec);
+  int UpdateCase(int id, const TRecordData& rec);  // 1, or 0
+  int UpdateCaseOpened(int id, const TRecordData& rec);
+  int DeleteCase(int id);  // 1, or 0
+  int DeleteCaseOpened(int id);
+  bool GetCase(int id, TRecordData& rec);
+  bool GetCaseOpened(int id, TRecordData& rec);
+  bool GetClassNames(std::vector<AnsiString>& names);
+  int SetClassNames(const std::vector<AnsiString>& names);
+
+  // Note files and bulk operations. None may run while a batch is open.
+  int WriteRemarkFiles();
+  int BackupTo(const std::string& folder);    // folder ends in "/"; 1, or 0
+  int RestoreFrom(const std::string& folder);  // 1, or 0
+  bool DeleteAllData();
+  int ImportBase(const std::string& file, TProgressText* progress);
+  int ExportBase(const std::string& file, const std::vector<AnsiString>& categories, bool all,
+                 TProgressText* progress);
+  int CompactBase(TProgressText* progress);
+
+  // Searches: ids of the hits, ascending.
+  void SearchCases(const SearchCriteria& criteria, std::vector<int>& ids);
+  void CaseToSearchText(const TRecordData& rec, std::vector<AnsiString>& texts) const;
+  void FuzzySearch(const std::vector<AnsiString>& keywords, std::vector<int>& ids);
+
+  // The previous version's case file.
+  int ConvertOldBase();
+  bool CleanOldCase(TRecordData& rec);
+
+  // Writes the free note base name into base and returns the note file's full path.
+  std::string MakeRemarkFileName(const TRecordData& rec, AnsiString& base) const;
+  // Full path of the note file of a base name; empty when the name is not safe to use.
+  std::string RemarkFilePath(const AnsiString& base) const;
+  std::string RemarkDir() const;  // the note folder, with trailing "/"
+  // A base name that can stand for a file in the note folder: not blank, and no "/", "\",
+  // ".." or NUL.
+  static bool IsSafeRemarkName(const AnsiString& base);
+
+  const std::string& GetDbPath() const { return DbPath; }
+  const std::string& GetAppDir() const { return AppDir; }
+
+  AnsiString LastMessage;  // text of the last failure or the conversion's count message
+
+ private:
+  friend class TStoreWalk;
+  bool OpenConn(TSqlConn& conn, bool create);
+  int OpenExistingReadOnly(const std::string& path);
+  bool AddCaseIn(TSqlConn& conn, TRecordData& rec);
+  bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
+  bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
+  bool SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names);
+  void AbortDb();  // rolls the open batch back and closes it
+  void SetSqlError(TSqlConn& conn);
+  int WriteMissingNotes(const std::string& noteDir, std::vector<std::string>* created);
+  bool ConvertRecords(const std::string& oldPath, int& count, std::vector<std::string>& created);
+
+  std::string AppDir;
+  std::string DbPath;
+  int PrimaryId = 0;
+  int BatchStartId = 0;  // PrimaryId when the batch began, restored by a rollback
+  bool ReadOnly = false;
+  std::unique_ptr<TSqlConn> Db;
+};
+
+// Removes the double quote, * < > ? \ / | : ' and the value separator (each only where it
+// stands as a character of its own), turns an empty text into "甲" and cuts the text to
+// max characters (0: no limit). True when anything changed.
+bool CleanText(AnsiString& text, int max);
+// Letters a..z equal to A..Z; a double-byte character compares whole.
+bool SameTextAnsi(const AnsiString& a, const AnsiString& b);

@@ -1,0 +1,44 @@
+#pragma once
+// One SQLite connection of the store with its prepared statements. Every value reaches a
+// statement as a bound parameter; no statement text is ever built from a value.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "store/Recordbase.h"
+
+using TSqlValue = std::variant<std::int64_t, std::string>;  // a number, or UTF-8 text
+
+class TSqlConn {
+ public:
+  TSqlConn() = default;
+  ~TSqlConn() { Close(); }
+  TSqlConn(const TSqlConn&) = delete;
+  TSqlConn& operator=(const TSqlConn&) = delete;
+
+  // Opens path (create: also a missing file; readOnly: never writes). The fault seam
+  // sees the open first.
+  bool Open(const std::string& path, bool create, bool readOnly);
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+
+  // Runs a statement that returns no rows; false on failure.
+  bool Exec(const char* sql, std::initializer_list<TSqlValue> binds = {});
+  bool ExecBound(const char* sql, const TSqlValue* binds, int count);
+  // Runs a query; every value comes back as text (NULL as the empty text).
+  bool Query(const char* sql, std::initializer_list<TSqlValue> binds, TContentValues& out);
+  // SQLite's own text of the last failure (UTF-8).
+  std::string ErrorText() const;
+
+ private:
+  sqlite3_stmt* Prepare(const char* sql);
+  bool Bind(sqlite3_stmt* st, const TSqlValue* binds, int count);
+
+  sqlite3* db_ = nullptr;
+  std::string openError_;
+  std::map<const char*, sqlite3_stmt*> cache_;  // keyed by the statement constant
+};

@@ -1,0 +1,77 @@
+#pragma once
+// A fresh program folder with the note folder and an opened store dat/LiuRen.db, and
+// helpers to make cases and look at notes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "store/NoteFile.h"
+#include "store/Recordbase.h"
+#include "support/TestSupport.h"
+
+inline TRecordData MakeCase(const std::string& gbkName, int y, int mo, int d, int h, int mi,
+                            const std::string& gbkClass = G("求财"), const std::string& gbkRemark = G("评语")) {
+  TRecordData r;
+  std::snprintf(r.name, sizeof r.name, "%s", gbkName.c_str());
+  r.date = {static_cast<std::int16_t>(y), static_cast<std::int16_t>(mo), static_cast<std::int16_t>(d),
+            static_cast<std::int16_t>(h), static_cast<std::int16_t>(mi)};
+  r.male = 1;
+  r.lon = 116.4f;
+  r.lat = 39.9f;
+  r.birthYear = 1975;
+  std::snprintf(r.event, sizeof r.event, "%s", G("问事").c_str());
+  std::snprintf(r.addrName, sizeof r.addrName, "%s", G("北京市-北京,").c_str());
+  r.className = gbkClass;
+  r.remarkText = gbkRemark;
+  r.remarkFile = gbkName + "_note";
+  return r;
+}
+
+// A case as the store keeps it: everything but the id.
+inline std::string CaseKey(const TRecordData& r) {
+  return std::string(r.name) + "|" + std::to_string(r.date.year) + "-" + std::to_string(r.date.month) + "-" +
+         std::to_string(r.date.day) + " " + std::to_string(r.date.hour) + ":" + std::to_string(r.date.minute) + "|" +
+         r.className + "|" + r.remarkText + "|" + r.event + "|" + r.addrName;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files::SetFaultHook({});
+    files::ForceDirectories(dir.file("LiuRen_f"));
+    dbPath = dir.file("dat/LiuRen.db");
+    ASSERT_EQ(base.OpenBase(dbPath, false), 0) << U(base.LastMessage);
+  }
+  void TearDown() override { files::SetFaultHook({}); }
+
+  // Adds a case and writes its note file, as saving a new case does.
+  int Add(TRecordData r) {
+    int id = base.AddCase(r);
+    EXPECT_GT(id, 0) << U(base.LastMessage);
+    std::string path = base.RemarkFilePath(r.remarkFile);
+    EXPECT_TRUE(WriteNoteFile(path, r.remarkText));
+    return id;
+  }
+
+  // Every case of the store with its note text, in id order.
+  std::vector<std::string> Snapshot(MRecordBase& b) {
+    std::vector<std::string> out;
+    int n = b.ReadPrimaryId();
+    for (int id = 1; id <= n; ++id) {
+      TRecordData r;
+      if (!b.GetCase(id, r)) continue;
+      AnsiString note;
+      bool has = ReadNoteText(b.RemarkFilePath(r.remarkFile), note);
+      out.push_back(CaseKey(r) + "|note:" + (has ? note : std::string("<missing>")));
+    }
+    return out;
+  }
+
+  TempProgramDir dir;
+  std::string dbPath;
+  MRecordBase base;
+};
