@@ -1,0 +1,250 @@
+#include "platform/Rtf.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+
+// Readable failure output for the document types.
+void PrintTo(const TTextAttributes& a, std::ostream* os) {
+  *os << "{color 0x" << std::hex << a.Color << std::dec << ", size " << a.Size << ", style " << a.Style
+      << ", name \"" << U(a.Name) << "\"}";
+}
+void PrintTo(const TRichParagraph& p, std::ostream* os) {
+  *os << "{align " << p.para.Alignment << ", indent " << p.para.FirstIndent << ", runs:";
+  for (const TRichRun& r : p.runs) {
+    *os << " \"" << U(r.text) << "\" ";
+    PrintTo(r.attr, os);
+  }
+  *os << "}";
+}
+
+namespace {
+
+// A chart-like document: coloured, bold and sized blocks, a marked character, Chinese
+// text, a centred indented line, a run in another font and the RTF special characters.
+TRichDocument SampleDocument() {
+  TRichDocument doc(12, "SimSun");
+  doc.SetParagraphFirstIndent(12);
+  doc.LinesAdd(G("求测人：某人(年命:甲子)，预测地:未知地"));
+  doc.SetSelColor(clBlue);
+  doc.LinesAdd(G("干支：甲辰年  丙寅月"));
+  doc.SetSelColor(clGreen);
+  doc.SetSelStyle(fsBold);
+  doc.SetSelSize(14);
+  doc.LinesAdd(G("　　　财　甲戌　合　◎\r\n"));
+  doc.SetSelStart(4);
+  doc.SetSelLength(1);
+  doc.SetSelColor(clRed);
+  doc.SetSelStart(doc.TextLength());
+  doc.SetSelStyle(fsItalic | fsUnderline | fsStrikeOut);
+  doc.SetSelName(G("楷体"));
+  doc.SetSelColor(0x123456);
+  doc.LinesAdd("a\\b{c}d\te;f");
+  doc.SetParagraphAlignment(taCenter);
+  doc.SetSelStyle(0);
+  doc.SetSelName("");
+  doc.LinesAdd(G("【提示：◎=空亡，⊙=陷空】"));
+  return doc;
+}
+
+TEST(Rtf, RoundTripKeepsTextFormatAndParagraphs) {
+  const TRichDocument doc = SampleDocument();
+  const std::string rtfText = rtf::Write(doc);
+  for (unsigned char c : rtfText) ASSERT_LT(c, 0x80) << "the file must be pure ASCII";
+  EXPECT_EQ(rtfText.rfind("{\\rtf1\\ansi\\ansicpg936", 0), 0u);
+  EXPECT_NE(rtfText.find("\\fcharset134"), std::string::npos);
+
+  TRichDocument back(12, "SimSun");
+  ASSERT_TRUE(rtf::Read(rtfText, back));
+  EXPECT_EQ(back.Text(), doc.Text());
+  ASSERT_EQ(back.Paragraphs().size(), doc.Paragraphs().size());
+  for (std::size_t i = 0; i < doc.Paragraphs().size(); ++i)
+    EXPECT_EQ(back.Paragraphs()[i], doc.Paragraphs()[i]) << "paragraph " << i << ": " << U(doc.Lines()[i]);
+  EXPECT_EQ(rtf::PlainText(rtfText), doc.Text());
+  // Writing again gives the same bytes.
+  EXPECT_EQ(rtf::Write(back), rtfText);
+}
+
+TEST(Rtf, EmptyAndBreakOnlyDocumentsRoundTrip) {
+  for (const char* text : {"", "\r\n", "x", "x\r\n\r\n"}) {
+    TRichDocument doc;
+    doc.AppendText(text);
+    TRichDocument back;
+    rtf::Read(rtf::Write(doc), back);
+    EXPECT_EQ(back.Text(), text);
+    EXPECT_EQ(back.Paragraphs().size(), doc.Paragraphs().size()) << text;
+  }
+}
+
+TEST(Rtf, SaveAndLoadFile) {
+  TempProgramDir dir;
+  const std::string path = dir.file("dat/note.rtf");
+  const TRichDocument doc = SampleDocument();
+  ASSERT_TRUE(rtf::SaveToFile(doc, path));
+  TRichDocument back(12, "SimSun");
+  ASSERT_TRUE(rtf::LoadFromFile(path, back));
+  EXPECT_EQ(back.Paragraphs(), doc.Paragraphs());
+  EXPECT_FALSE(rtf::LoadFromFile(dir.file("dat/missing.rtf"), back));
+  EXPECT_FALSE(rtf::SaveToFile(doc, dir.file("nofolder/note.rtf")));
+}
+
+TEST(Rtf, PlainTextFileLoadsInDefaultAttributes) {
+  TRichDocument doc(11);
+  doc.SetSelColor(clRed);
+  doc.LinesAdd("old");
+  const std::string text = G("第一行\r\n第二行\nthird");
+  EXPECT_FALSE(rtf::Read(text, doc));
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{G("第一行"), G("第二行"), "third"}));
+  EXPECT_EQ(doc.AttributesAt(0), doc.DefAttributes());
+  EXPECT_EQ(doc.SelStart(), 0);
+  EXPECT_EQ(rtf::PlainText(" {\\rtf1 x}"), " {\\rtf1 x}");  // not at the very start: not RTF
+}
+
+struct PlainCase {
+  const char* name;
+  const char* rtf;
+  const char* text;  // UTF-8
+};
+
+class RtfPlainText : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(RtfPlainText, Reads) { EXPECT_EQ(U(rtf::PlainText(GetParam().rtf)), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, RtfPlainText,
+    testing::Values(
+        PlainCase{"FinalParEndsTheLastLine", R"({\rtf1 Hello\par})", "Hello"},
+        PlainCase{"EmptyLastLineKept", R"({\rtf1 a\par\par})", "a\r\n"},
+        PlainCase{"ParLineTab", R"({\rtf1 a\par b\line c\tab d})", "a\r\nb\r\nc\td"},
+        PlainCase{"BackslashNewlineIsPar", "{\\rtf1 a\\\nb}", "a\r\nb"},
+        PlainCase{"RawNewlinesIgnored", "{\\rtf1 a\r\nb}", "ab"},
+        PlainCase{"EscapedSpecials", R"({\rtf1 \{x\}\\})", "{x}\\"},
+        PlainCase{"GbkHexDefault936", R"({\rtf1 \'d6\'d0\'ce\'c4})", "中文"},
+        PlainCase{"GbkTrailByteRaw", R"({\rtf1 \'81@})", "丂"},
+        PlainCase{"Cp1252", R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'93q\'94})", "café “q”"},
+        PlainCase{"CharsetOfFontWins",
+                  R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset134 SimSun;}}\f1 \'d6\'d0\f0 \'e9})",
+                  "中é"},
+        PlainCase{"UndecodableCodePage", R"({\rtf1\ansi\ansicpg932 a\'82\'a0b\'e9})", "a?b?"},
+        PlainCase{"UnicodeWithFallback", R"({\rtf1 \u20013?\uc2\u25991\'ce\'c4!})", "中文!"},
+        PlainCase{"UnicodeNegative", R"({\rtf1 \u-248?})", "\xEF\xBC\x88"},  // U+FF08
+        PlainCase{"FallbackEndsAtGroup", R"({\rtf1\uc3 {\u20013 ab}c})", "中c"},
+        PlainCase{"SurrogatePairWithoutGbkForm", R"({\rtf1 \u-10179?\u-8704?x})", "?x"},
+        // U+2022 has no GBK form and becomes '?' like every such character.
+        PlainCase{"SpecialCharacters", R"({\rtf1 \emdash\ldblquote\rdblquote\bullet\~\_})", "—“”? -"},
+        PlainCase{"SkippedDestinations",
+                  R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}})"
+                  R"({\info{\title T}{\author A}}{\*\generator G;}{\pict\pngblip 89504e47}{\*\unknown u}x})",
+                  "x"},
+        PlainCase{"FieldResultKept", R"({\rtf1{\field{\*\fldinst HYPERLINK "h"}{\fldrslt link}} end})",
+                  "link end"},
+        PlainCase{"UnicodeCopyOfUpr", R"({\rtf1{\upr{ansi}{\*\ud{\u20013?}}}})", "中"},
+        PlainCase{"BinaryDataSkipped", "{\\rtf1 a{\\pict\\bin6 }{\\}x}}b}", "ab"},
+        PlainCase{"BinOutsidePict", "{\\rtf1 a\\bin3 {{{b}", "ab"},
+        PlainCase{"AfterDocumentIgnored", R"({\rtf1 a}b{c})", "a"}),
+    [](const testing::TestParamInfo<PlainCase>& i) { return std::string(i.param.name); });
+
+// In the way LibreOffice writes: a default font that is not the pane's, styles, generator,
+// page styles, formatting groups with \rtlch and \loch, Unicode with '?' fallbacks.
+const char kLibreOfficeFixture[] = R"RTF({\rtf1\ansi\deff3\adeflang1025
+{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f1\froman\fprq2\fcharset2 Symbol;}{\f3\froman\fprq2\fcharset0 Liberation Serif{\*\falt Times New Roman};}{\f4\fnil\fprq2\fcharset134 \'cb\'ce\'cc\'e5;}}
+{\colortbl;\red0\green0\blue0;\red255\green0\blue0;\red0\green0\blue255;}
+{\stylesheet{\s0\snext0\dbch\af5\langfe2052\dbch\af6\afs24\alang1081\loch\f3\hich\af3\fs24\lang1033 Normal;}
+{\s15\sbasedon0\snext16\ql\keepn\sb240\sa120\dbch\af5\dbch\af6\afs28\loch\f4\fs28 Heading;}
+}{\*\generator LibreOffice/7.3.7.2$Linux_X86_64 LibreOffice_project/30$Build-2}{\info{\creatim\yr2024\mo1\dy5\hr10\min3}{\revtim\yr2024\mo1\dy5\hr10\min4}}{\*\userprops}\deftab709
+\hyphauto1\viewscale100
+{\*\pgdsctbl
+{\pgdsc0\pgdscuse451\pgwsxn11906\pghsxn16838\marglsxn1134\margrsxn1134\pgdscnxt0 Default Page Style;}}
+\formshade\paperh16838\paperw11906\margl1134\margr1134\sectd\sbknone\sectunlocked1\pgndec\ftnbj\ftnstart1\ftnrstcont\ftnnar\aenddoc\aftnrstcont\aftnstart1\aftnnrlc
+{\*\ftnsep\chftnsep}\pgndec\pard\plain \s0\dbch\af5\langfe2052\dbch\af6\afs24\alang1081\loch\f3\hich\af3\fs24\lang1033{\cf2\b\rtlch \ltrch\loch\fs28
+Red bold}{\rtlch \ltrch\loch
+ plain}
+\par \pard\plain \s0\qc\dbch\af5\langfe2052\loch\f3\fs24{\loch\f4\hich\af4 \u20013\'3f\u25991\'3f}
+\par })RTF";
+
+TEST(Rtf, ReadsLibreOfficeStyle) {
+  TRichDocument doc(12, "SimSun");
+  ASSERT_TRUE(rtf::Read(kLibreOfficeFixture, doc));
+  ASSERT_EQ(doc.Lines(), (std::vector<std::string>{"Red bold plain", G("中文")}));
+  const auto& p = doc.Paragraphs();
+  ASSERT_EQ(p[0].runs.size(), 2u);
+  EXPECT_EQ(p[0].runs[0].attr, (TTextAttributes{clRed, 14, fsBold, "Liberation Serif"}));
+  EXPECT_EQ(p[0].runs[1].attr, (TTextAttributes{clBlack, 12, 0, "Liberation Serif"}));
+  EXPECT_EQ(p[0].para.Alignment, taLeftJustify);
+  ASSERT_EQ(p[1].runs.size(), 1u);
+  EXPECT_EQ(p[1].runs[0].attr, (TTextAttributes{clBlack, 12, 0, G("宋体")}));
+  EXPECT_EQ(p[1].para.Alignment, taCenter);
+}
+
+// In the way Word writes on a Chinese system: \ansicpg936 with \uc2 and GBK fallbacks,
+// panose and falt groups inside the font table, theme and data store destinations at
+// the end, a paragraph with \fi in twips and odd half-point sizes.
+const char kWordFixture[] = R"RTF({\rtf1\adeflang1025\ansi\ansicpg936\uc2\adeff31507\deff0\stshfdbch31505\stshfloch31506\deflang1033\deflangfe2052\themelang1033\themelangfe2052\themelangcs0
+{\fonttbl{\f0\fbidi \froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}{\f13\fbidi \fnil\fcharset134\fprq2{\*\panose 02010600030101010101}\'cb\'ce\'cc\'e5{\*\falt SimSun};}
+{\flomajor\f31500\fbidi \froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}}
+{\colortbl;\red0\green0\blue0;\red0\green0\blue255;\red0\green255\blue255;\red0\green255\blue0;\red255\green0\blue255;\red255\green0\blue0;}
+{\*\defchp \fs21\kerning2\loch\af31506\hich\af31506\dbch\af31505 }{\*\defpap \ql \li0\ri0\wrapdefault\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 }
+{\stylesheet{\qj \li0\ri0\nowidctlpar\wrapdefault\rtlch\fcs1 \af0\afs24\alang1025 \ltrch\fcs0 \fs21\lang1033\langfe2052\kerning2\loch\f0\hich\af0\dbch\af13\cgrid\langnp1033\langfenp2052 \snext0 \sqformat \spriority0 Normal;}}
+{\*\rsidtbl \rsid1180106}{\mmathPr\mmathFont34\mbrkBin0}{\info{\author x}{\creatim\yr2024\mo1\dy5}{\*\company y}}{\*\xmlnstbl {\xmlns1 http://schemas.microsoft.com/office/word/2003/wordml}}
+\paperw11906\paperh16838\margl1800\margr1800\margt1440\margb1440\gutter0\ltrsect 
+{\*\pnseclvl1\pnucrm\pnstart1\pnindent720\pnhang {\pntxta \'2e}}
+\pard\plain \ltrpar\qc \fi420\li0\ri0\nowidctlpar\wrapdefault\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \rtlch\fcs1 \af0\afs24\alang1025 \ltrch\fcs0 \fs21\lang1033\langfe2052\kerning2\loch\af0\hich\af0\dbch\af13\cgrid\langnp1033\langfenp2052 {\rtlch\fcs1 \af0 \ltrch\fcs0 \b\cf6\fs32\insrsid1180106 \loch\af13\hich\af13\dbch\f13 \u20013\'d6\'d0\u25991\'ce\'c4}{\rtlch\fcs1 \af0 \ltrch\fcs0 \insrsid1180106 Hello
+\par }{\*\themedata 504b0304140006000800000021}{\*\colorschememapping 3c3f786d6c}{\*\latentstyles\lsdstimax376\lsdlockeddef0 {\lsdlockedexcept \lsdqformat1 \lsdpriority0 Normal;}}{\*\datastore 0105000002000000}})RTF";
+
+TEST(Rtf, ReadsWordStyle) {
+  TRichDocument doc(12, "SimSun");
+  ASSERT_TRUE(rtf::Read(kWordFixture, doc));
+  ASSERT_EQ(doc.Lines(), (std::vector<std::string>{G("中文Hello")}));
+  const auto& p = doc.Paragraphs()[0];
+  ASSERT_EQ(p.runs.size(), 2u);
+  EXPECT_EQ(p.runs[0].attr, (TTextAttributes{clRed, 16, fsBold, G("宋体")}));
+  EXPECT_EQ(p.runs[1].attr, (TTextAttributes{clBlack, 11, 0, "Times New Roman"}));
+  EXPECT_EQ(p.para, (TParaAttributes{taCenter, 21}));
+}
+
+// Inputs that must come back without a crash, a hang or unbounded recursion.
+TEST(Rtf, HostileInputsReturn) {
+  const std::string deepOpen(100000, '{'), deepClose(100000, '}');
+  const std::vector<std::pair<const char*, std::string>> inputs = {
+      {"unbalanced open", "{\\rtf1 {{{ abc {\\b x"},
+      {"unbalanced close", "{\\rtf1 }}}} abc"},
+      {"nested groups", "{\\rtf1 " + deepOpen + "deep" + deepClose + "after}"},
+      {"nested unclosed", "{\\rtf1 " + deepOpen + "x"},
+      {"truncated hex", "{\\rtf1 a\\'d"},
+      {"truncated hex 2", "{\\rtf1 a\\'"},
+      {"bad hex", "{\\rtf1 a\\'zzb}"},
+      {"lone lead byte", "{\\rtf1 \\'d6}"},
+      {"trailing backslash", "{\\rtf1 a\\"},
+      {"huge size", "{\\rtf1 \\fs99999999999999999999 x\\fs-5 y}"},
+      {"huge colour index", "{\\rtf1{\\colortbl;\\red999\\green-1\\blue3;}\\cf99999999999 x\\cf1 y}"},
+      {"huge bin", "{\\rtf1 \\bin99999999999 x}"},
+      {"negative bin", "{\\rtf1 \\bin-5 x}"},
+      {"huge unicode", "{\\rtf1 \\u99999999999 \\u-99999 x}"},
+      {"huge uc", "{\\rtf1 \\uc99999999 \\u20013 abc}"},
+      {"huge indent", "{\\rtf1 \\fi-99999999999 x}"},
+      {"long keyword", "{\\rtf1 \\" + std::string(100000, 'a') + "12 x}"},
+      {"long number", "{\\rtf1 \\fs" + std::string(100000, '9') + " x}"},
+      {"font table chaos", "{\\rtf1{\\fonttbl\\f\\f-1\\fcharset;{;;}\\f99999999999 \\'cb}\\f-1 x}"},
+      {"nul bytes", std::string("{\\rtf1 a\0b\\'00c}", 16)},
+      {"only header", "{\\rtf"},
+      {"stray high bytes", "{\\rtf1 \x81\xff\x80}"}};
+  for (const auto& [name, input] : inputs) {
+    TRichDocument doc;
+    EXPECT_TRUE(rtf::Read(input, doc)) << name;
+    EXPECT_EQ(doc.TextLength(), static_cast<int>(gbk::CharCount(doc.Text())) + 0) << name;
+    for (const TRichParagraph& p : doc.Paragraphs())
+      for (const TRichRun& r : p.runs) {
+        EXPECT_GE(r.attr.Size, 1) << name;
+        EXPECT_LE(r.attr.Size, 1638) << name;
+        EXPECT_EQ(r.text.find('\0'), std::string::npos) << name;
+      }
+    rtf::PlainText(input);
+  }
+  EXPECT_EQ(rtf::PlainText("{\\rtf1 " + deepOpen + "deep" + deepClose + "after}"), "after");
+  EXPECT_EQ(rtf::PlainText("{\\rtf1 a\\bin99999999999 x}"), "a");
+}
+
+}  // namespace
