@@ -99,6 +99,10 @@ const RuleCase kRuleCases[] = {
     {"丁卯", "亥", 0, "亥/丁 卯/亥 未/卯 亥/未", "涉害", "未 亥 卯"},
     // By depth 未 crosses two, 亥 three.
     {"丁卯", "亥", 1, "亥/丁 卯/亥 未/卯 亥/未", "涉害", "亥 卯 未"},
+    // Two 克 lessons, both of the day's yang-ness: 午 stands over a 孟 position, but by
+    // depth 寅 meets six of what it overcomes on its way home and 午 four.
+    {"庚午", "午", 0, "午/庚 辰/午 辰/午 寅/辰", "涉害", "午 辰 寅"},
+    {"庚午", "午", 1, "午/庚 辰/午 辰/午 寅/辰", "涉害", "寅 子 戌"},
     {"癸亥", "亥", 0, "亥/癸 酉/亥 酉/亥 未/酉", "遥克 蒿矢", "未 巳 卯"},
     {"戊辰", "申", 0, "申/戊 亥/申 未/辰 戌/未", "遥克 弹射", "亥 寅 巳"},
     {"庚午", "酉", 0, "酉/庚 戌/酉 未/午 申/未", "昴星 虎视转篷", "戌 未 酉"},
