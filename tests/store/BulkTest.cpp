@@ -1,0 +1,339 @@
+// Note files and the operations on the whole store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "StoreFixture.h"
+
+namespace {
+
+struct ProgressLog : TProgressText {
+  std::vector<std::string> texts;  // UTF-8
+  void SetProgressText(const AnsiString& t) override { texts.push_back(U(t)); }
+};
+
+// A second store file with n cases (ids 1..n) in the given folder.
+void MakeOtherStore(const std::string& path, int n, const std::string& gbkName = G("客")) {
+  MRecordBase other;
+  ASSERT_EQ(other.OpenBase(path, false), 0);
+  other.OpenDb();
+  for (int i = 1; i <= n; ++i) {
+    TRecordData r = MakeCase(gbkName, 2000, 1, 1 + i % 28, 1, 1, G("外来"), G("外来评语") + std::to_string(i));
+    r.remarkFile = G("外来_") + std::to_string(i);
+    other.AddCaseOpened(r);
+  }
+  ASSERT_TRUE(other.CloseDb());
+}
+
+class BulkTest : public StoreTest {
+ protected:
+  std::vector<std::string> Notes() { return files::FindFiles(dir.file("LiuRen_f"), "*"); }
+};
+
+}  // namespace
+
+TEST_F(BulkTest, WriteRemarkFilesWritesOnlyMissingNotes) {
+  TRecordData a = MakeCase(G("甲"), 2000, 1, 1, 1, 1, G("求财"), G("一"));
+  TRecordData b = MakeCase(G("乙"), 2000, 1, 1, 1, 1, G("求财"), G("二"));
+  base.AddCase(a);
+  base.AddCase(b);
+  ASSERT_TRUE(files::WriteFile(base.RemarkFilePath(a.remarkFile), "kept"));
+  EXPECT_EQ(base.WriteRemarkFiles(), 1);
+  std::string data;
+  files::ReadFile(base.RemarkFilePath(a.remarkFile), data);
+  EXPECT_EQ(data, "kept");
+  AnsiString text;
+  ASSERT_TRUE(ReadNoteText(base.RemarkFilePath(b.remarkFile), text));
+  EXPECT_EQ(text, G("二"));
+}
+
+TEST_F(BulkTest, WriteRemarkFilesRenamesNotesThatWouldLeaveTheFolder) {
+  TRecordData a = MakeCase("x", 2001, 2, 3, 4, 5, G("求财"), G("评"));
+  a.remarkFile = "../../outside";
+  int id = base.AddCase(a);
+  TRecordData blank = MakeCase("y", 2001, 2, 3, 4, 5);
+  blank.remarkFile = "";
+  int id2 = base.AddCase(blank);
+  EXPECT_EQ(base.WriteRemarkFiles(), 1);
+  EXPECT_FALSE(files::FileExists(dir.file("outside.rtf")));
+  TRecordData got;
+  base.GetCase(id, got);
+  EXPECT_EQ(got.remarkFile, "x_200102030405");
+  base.GetCase(id2, got);
+  EXPECT_EQ(got.remarkFile, "y_200102030405");
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"x_200102030405.rtf", "y_200102030405.rtf"}));
+}
+
+TEST_F(BulkTest, ImportProgressTexts) {
+  struct Case {
+    int n;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {7, {"导入进度：100％"}},
+      {10, {"导入进度：10％", "导入进度：20％", "导入进度：30％", "导入进度：40％", "导入进度：50％", "导入进度：60％",
+            "导入进度：70％", "导入进度：80％", "导入进度：90％", "导入进度：100％"}},
+  };
+  for (const auto& c : cases) {
+    std::string src = dir.file("src" + std::to_string(c.n) + ".db");
+    MakeOtherStore(src, c.n);
+    ProgressLog log;
+    EXPECT_EQ(base.ImportBase(src, &log), c.n);
+    EXPECT_EQ(log.texts, c.texts) << c.n;
+  }
+}
+
+TEST_F(BulkTest, ImportWithHighIdsShowsZeroFirst) {
+  std::string src = dir.file("src.db");
+  MakeOtherStore(src, 12);
+  // Raise the source's counter to 1000 so the walk runs to id 1000.
+  sqlite3* db;
+  sqlite3_open(src.c_str(), &db);
+  sqlite3_exec(db, "update case_extra set primaryId=1000;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ProgressLog log;
+  EXPECT_EQ(base.ImportBase(src, &log), 12);
+  // Only the cases read are checked: the first nine give 0, the last three 1.
+  ASSERT_EQ(log.texts.size(), 9u);
+  EXPECT_EQ(log.texts[0], "导入进度：0％");
+}
+
+TEST_F(BulkTest, ImportGivesNewIdsNewNoteNamesAndCategories) {
+  Add(MakeCase(G("本"), 2000, 1, 1, 1, 1, G("求财"), G("本地")));
+  std::string src = dir.file("src.db");
+  MakeOtherStore(src, 3);
+  // The imported case 3 carries the base name of an existing own note file, case 2 one
+  // that points out of the note folder.
+  {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(src, false), 0);
+    TRecordData r;
+    other.GetCase(3, r);
+    r.remarkFile = G("本_note");
+    other.UpdateCase(3, r);
+    other.GetCase(2, r);
+    r.remarkFile = "../../x";
+    other.UpdateCase(2, r);
+  }
+  std::string before;
+  files::ReadFile(src, before);
+  EXPECT_EQ(base.ImportBase(src, nullptr), 3);
+  std::string after;
+  files::ReadFile(src, after);
+  EXPECT_EQ(before, after);  // the source is only read
+  EXPECT_EQ(base.GetPrimaryId(), 4);
+  TRecordData r;
+  ASSERT_TRUE(base.GetCase(4, r));
+  EXPECT_EQ(U(r.remarkFile), "客_200001040101");
+  AnsiString text;
+  ASSERT_TRUE(ReadNoteText(base.RemarkFilePath(r.remarkFile), text));
+  EXPECT_EQ(text, G("外来评语3"));
+  ASSERT_TRUE(base.GetCase(3, r));
+  EXPECT_EQ(U(r.remarkFile), "客_200001030101");
+  ASSERT_TRUE(base.GetCase(1, r));
+  ASSERT_TRUE(ReadNoteText(base.RemarkFilePath(r.remarkFile), text));
+  EXPECT_EQ(text, G("本地"));  // the own note was not overwritten
+  std::vector<AnsiString> names;
+  base.GetClassNames(names);
+  EXPECT_EQ(names.back(), G("外来"));
+  EXPECT_EQ(names.size(), 9u);
+  EXPECT_FALSE(files::FileExists(dir.file("x.rtf")));
+}
+
+TEST_F(BulkTest, ImportRefusals) {
+  EXPECT_EQ(base.ImportBase(dbPath, nullptr), 0);
+  EXPECT_EQ(U(base.LastMessage), "不能导入正在使用的数据库文件！");
+  EXPECT_EQ(base.ImportBase(dir.file("dat/../dat/LiuRen.db"), nullptr), 0);
+  EXPECT_EQ(U(base.LastMessage), "不能导入正在使用的数据库文件！");
+
+  std::string plain = dir.file("plain.db");
+  sqlite3* db;
+  sqlite3_open(plain.c_str(), &db);
+  sqlite3_exec(db, "create table t(x);", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string before;
+  files::ReadFile(plain, before);
+  EXPECT_EQ(base.ImportBase(plain, nullptr), 0);
+  EXPECT_EQ(U(base.LastMessage), "无法打开导入的数据库文件！");
+  std::string after;
+  files::ReadFile(plain, after);
+  EXPECT_EQ(before, after);
+
+  EXPECT_EQ(base.ImportBase(dir.file("missing.db"), nullptr), 0);
+  EXPECT_EQ(U(base.LastMessage), "无法打开导入的数据库文件！");
+  EXPECT_FALSE(files::FileExists(dir.file("missing.db")));
+
+  std::string foreign = dir.file("foreign.db");
+  MakeOtherStore(foreign, 1);
+  sqlite3_open(foreign.c_str(), &db);
+  sqlite3_exec(db, "update case_extra set baseType='Other';", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(base.ImportBase(foreign, nullptr), 0);
+  EXPECT_EQ(U(base.LastMessage), "不是相同的数据库类型，无法导入！");
+  EXPECT_EQ(base.GetPrimaryId(), 0);
+}
+
+TEST_F(BulkTest, ExportByCategory) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财")));
+  Add(MakeCase("b", 2000, 1, 1, 1, 1, G("婚姻")));
+  Add(MakeCase("c", 2000, 1, 1, 1, 1, "Abc"));
+  base.DeleteCase(1);
+  ProgressLog log;
+  std::string out = dir.file("out.db");
+  EXPECT_EQ(base.ExportBase(out, {"abc", G("求财")}, false, &log), 1);
+  EXPECT_EQ(log.texts.back(), "导出进度：100％");
+  MRecordBase check;
+  ASSERT_EQ(check.OpenBase(out, false), 0);
+  EXPECT_EQ(check.GetPrimaryId(), 1);
+  TRecordData r;
+  ASSERT_TRUE(check.GetCase(1, r));
+  EXPECT_STREQ(r.name, "c");
+  EXPECT_EQ(r.remarkFile, "c_note");
+  std::vector<AnsiString> names;
+  check.GetClassNames(names);
+  EXPECT_EQ(names, std::vector<AnsiString>{"Abc"});
+  EXPECT_EQ(Notes().size(), 3u);  // no note written
+
+  std::string all = dir.file("all.db");
+  EXPECT_EQ(base.ExportBase(all, {}, true, nullptr), 2);
+
+  ProgressLog none;
+  std::string empty = dir.file("empty.db");
+  EXPECT_EQ(base.ExportBase(empty, {G("无此类")}, false, &none), 0);
+  EXPECT_TRUE(none.texts.empty());
+  MRecordBase e;
+  ASSERT_EQ(e.OpenBase(empty, false), 0);
+  e.GetClassNames(names);
+  EXPECT_EQ(names.size(), 8u);
+}
+
+TEST_F(BulkTest, CompactionRenumbersAndKeepsNotes) {
+  for (int i = 1; i <= 9; ++i)
+    Add(MakeCase("n" + std::to_string(i), 2000, 1, i, 1, 1, i == 5 ? G("婚姻") : G("求财"), "r" + std::to_string(i)));
+  for (int id : {2, 3, 4, 6, 7, 8}) base.DeleteCase(id);
+  base.SetClassNames({G("开业"), G("求财"), G("婚姻")});
+  files::WriteFile(dir.file("dat/LiuRen_back.db"), "stale leftover");
+  ProgressLog log;
+  EXPECT_EQ(base.CompactBase(&log), 3);
+  EXPECT_EQ(log.texts.back(), "整理进度：100％");
+  EXPECT_FALSE(files::FileExists(dir.file("dat/LiuRen_back.db")));
+  MRecordBase after;
+  ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+  EXPECT_EQ(after.GetPrimaryId(), 3);
+  std::vector<std::string> names;
+  for (int id = 1; id <= 3; ++id) {
+    TRecordData r;
+    ASSERT_TRUE(after.GetCase(id, r));
+    names.push_back(r.name);
+    AnsiString text;
+    ASSERT_TRUE(ReadNoteText(after.RemarkFilePath(r.remarkFile), text));
+    EXPECT_EQ(text, "r" + std::string(r.name + 1));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"n1", "n5", "n9"}));
+  std::vector<AnsiString> cls;
+  after.GetClassNames(cls);
+  EXPECT_EQ(cls, (std::vector<AnsiString>{G("求财"), G("婚姻")}));
+}
+
+TEST_F(BulkTest, BackupCopiesStoreAndNotesWithMarker) {
+  std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  EXPECT_EQ(base.BackupTo(bak), 1);
+  EXPECT_TRUE(files::FileExists(bak + "LiuRen.db"));
+  EXPECT_EQ(files::FindFiles(bak + "LiuRen_f", "*"), (std::vector<std::string>{"a_note.rtf", "save.txt"}));
+  std::string marker;
+  files::ReadFile(bak + "LiuRen_f/save.txt", marker);
+  EXPECT_EQ(marker, "save\r\n");
+  // A second backup overwrites what has the same name and keeps the rest.
+  files::WriteFile(bak + "LiuRen_f/other.rtf", "other");
+  Add(MakeCase("b", 2000, 1, 1, 1, 1));
+  EXPECT_EQ(base.BackupTo(bak), 1);
+  EXPECT_EQ(files::FindFiles(bak + "LiuRen_f", "*.rtf"),
+            (std::vector<std::string>{"a_note.rtf", "b_note.rtf", "other.rtf"}));
+}
+
+TEST_F(BulkTest, BackupWithoutNotesFails) {
+  std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  EXPECT_EQ(base.BackupTo(bak), 0);
+  EXPECT_EQ(U(base.LastMessage), "找不到评语文件！");
+  EXPECT_TRUE(files::FileExists(bak + "LiuRen.db"));
+  EXPECT_FALSE(files::FileExists(bak + "LiuRen_f/save.txt"));
+}
+
+TEST_F(BulkTest, BackupReportsAFailedNoteCopy) {
+  std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  Add(MakeCase("b", 2000, 1, 1, 1, 1));
+  files::SetFaultHook([](files::Op op, const std::string& p) { return op == files::Op::Copy && p.find("a_note") != std::string::npos; });
+  EXPECT_EQ(base.BackupTo(bak), 0);
+  EXPECT_EQ(U(base.LastMessage), "无法复制评语文件！");
+  EXPECT_FALSE(files::FileExists(bak + "LiuRen_f/save.txt"));
+}
+
+TEST_F(BulkTest, RestoreReplacesStoreAndNotesAndWritesMissingNotes) {
+  std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "A"));
+  TRecordData b = MakeCase("b", 2000, 1, 1, 1, 1, G("求财"), "B");
+  base.AddCase(b);  // no note: the restore writes it
+  ASSERT_EQ(base.BackupTo(bak), 1);
+  files::WriteFile(bak + "LiuRen_f/a_note.rtf", "from backup");
+  // The current store moves on.
+  Add(MakeCase("c", 2000, 1, 1, 1, 1, G("求财"), "C"));
+  files::WriteFile(dir.file("LiuRen_f/readme.txt"), "keep");
+  EXPECT_EQ(base.RestoreFrom(bak), 1) << U(base.LastMessage);
+  MRecordBase after;
+  ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+  EXPECT_EQ(after.GetPrimaryId(), 2);
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"a_note.rtf", "b_note.rtf", "readme.txt"}));
+  std::string data;
+  files::ReadFile(dir.file("LiuRen_f/a_note.rtf"), data);
+  EXPECT_EQ(data, "from backup");
+  AnsiString text;
+  ASSERT_TRUE(ReadNoteText(dir.file("LiuRen_f/b_note.rtf"), text));
+  EXPECT_EQ(text, "B");
+  EXPECT_EQ(files::FindDirs(dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+}
+
+TEST_F(BulkTest, RestoreRefusesAnIncompleteBackupAndKeepsTheStore) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  auto snapshot = Snapshot(base);
+  std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  EXPECT_EQ(base.RestoreFrom(bak), 0);
+  EXPECT_EQ(U(base.LastMessage), "没有源db文件！");
+  files::WriteFile(bak + "LiuRen.db", "not a database at all, just some bytes..........");
+  EXPECT_EQ(base.RestoreFrom(bak), 0);
+  EXPECT_EQ(U(base.LastMessage), "备份的db文件无法打开，或者不是本软件的数据库！");
+  files::CopyFile(dbPath, bak + "LiuRen.db");
+  EXPECT_EQ(base.RestoreFrom(bak), 0);
+  EXPECT_EQ(U(base.LastMessage), "没有源评语文件夹！");
+  files::CreateDir(bak + "LiuRen_f");
+  files::WriteFile(bak + "LiuRen_f/save.txt", "save\r\n");
+  EXPECT_EQ(base.RestoreFrom(bak), 0);
+  EXPECT_EQ(U(base.LastMessage), "找不到源评语文件！");
+  EXPECT_EQ(Snapshot(base), snapshot);
+}
+
+TEST_F(BulkTest, DeleteAllRemovesStoreAndNotesOnly) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  files::WriteFile(dir.file("LiuRen_f/readme.txt"), "keep");
+  EXPECT_TRUE(base.DeleteAllData());
+  EXPECT_FALSE(files::FileExists(dbPath));
+  EXPECT_EQ(Notes(), std::vector<std::string>{"readme.txt"});
+  MRecordBase fresh;
+  EXPECT_EQ(fresh.OpenBase(dbPath, false), 0);
+  EXPECT_EQ(fresh.GetPrimaryId(), 0);
+}
+
+TEST_F(BulkTest, DeleteAllReportsFailures) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  files::SetFaultHook([&](files::Op op, const std::string& p) { return op == files::Op::Delete && p == dbPath; });
+  EXPECT_FALSE(base.DeleteAllData());
+  EXPECT_EQ(U(base.LastMessage), "无法删除数据库文件！");
+  EXPECT_EQ(Notes().size(), 1u);  // the notes stay with their store
+  files::SetFaultHook([&](files::Op op, const std::string& p) { return op == files::Op::Delete && p != dbPath; });
+  EXPECT_FALSE(base.DeleteAllData());
+  EXPECT_EQ(U(base.LastMessage), "无法删除评语文件！");
+}
