@@ -56,6 +56,11 @@ const std::vector<LunarCase> kLunarCases = {
     {"Leap11th2033", D(2033, 12, 22), D(2033, 11, 1), true, 29},
     {"Plain11th2033", D(2033, 11, 22), D(2033, 11, 1), false, 30},
     {"Twelfth2024Ends29", D(2025, 1, 28), D(2024, 12, 29), false, 29},
+    // New years from the corrected low-precision span and the first high-precision years.
+    // (month length 0: not checked)
+    {"NewYear1900", D(1900, 1, 31), D(1900, 1, 1), false, 0},
+    {"NewYear1949", D(1949, 1, 29), D(1949, 1, 1), false, 0},
+    {"NewYear1984", D(1984, 2, 2), D(1984, 1, 1), false, 0},
 };
 
 TEST_F(Calendar, SolarToLunarGivesKnownDatesAndMonthLengths) {
@@ -66,7 +71,9 @@ TEST_F(Calendar, SolarToLunarGivesKnownDatesAndMonthLengths) {
     const bool leap = Cal().SolarToLunarEx(c.solar, lunar, len);
     EXPECT_EQ(Str(lunar), Str(c.lunar));
     EXPECT_EQ(leap, c.leap);
-    EXPECT_EQ(len, c.monthLen);
+    if (c.monthLen != 0) {
+      EXPECT_EQ(len, c.monthLen);
+    }
 
     DateTimeRec lunar2{};
     EXPECT_EQ(Cal().SolarToLunar(c.solar, lunar2), c.leap);
