@@ -236,10 +236,18 @@ bool MRecordBase::IsBaseType(const AnsiString& type) {
   return value == type;
 }
 
-void MRecordBase::OpenDb() {
+bool MRecordBase::OpenDb() {
   if (!Db) Db = std::make_unique<TSqlConn>();
   BatchStartId = PrimaryId;
-  if (OpenConn(*Db, true)) Db->Exec("begin;");
+  if (!OpenConn(*Db, true)) {
+    SetSqlError(*Db);
+    return false;
+  }
+  if (!Db->Exec("begin;")) {
+    SetSqlError(*Db);
+    return false;
+  }
+  return true;
 }
 
 bool MRecordBase::CloseDb() {
@@ -481,18 +489,20 @@ int MRecordBase::DeleteCaseOpened(int id) {
   return 1;
 }
 
-bool MRecordBase::GetCaseIn(TSqlConn& conn, int id, TRecordData& rec) {
+int MRecordBase::ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec) {
   TContentValues rows;
   if (!conn.Query(kSelectCase, {std::int64_t{id}}, rows)) {
     SetSqlError(conn);
-    return false;
+    return -1;
   }
-  if (rows.empty()) return false;
+  if (rows.empty()) return 0;
   std::vector<std::string> values;
   RowToValues(rows[0], values);
   ValuesToCase(values, rec);
-  return true;
+  return 1;
 }
+
+bool MRecordBase::GetCaseIn(TSqlConn& conn, int id, TRecordData& rec) { return ReadCaseIn(conn, id, rec) == 1; }
 
 bool MRecordBase::GetCase(int id, TRecordData& rec) {
   TSqlConn conn;

@@ -73,9 +73,9 @@ class MRecordBase {
   int GetPrimaryId() const { return PrimaryId; }
   bool IsBaseType(const AnsiString& type);
 
-  // A batch: one connection and one transaction for many Opened calls. CloseDb commits
-  // and reports whether the commit went through.
-  void OpenDb();
+  // A batch: one connection and one transaction for many Opened calls. OpenDb reports
+  // whether the file opened; CloseDb commits and reports whether the commit went through.
+  bool OpenDb();
   bool CloseDb();
 
   // Row mapping. CaseToValues gives the 18 column values in column order (texts GBK);
@@ -137,6 +137,7 @@ class MRecordBase {
   bool AddCaseIn(TSqlConn& conn, TRecordData& rec);
   bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
   bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
+  int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
   bool SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names);
   void AbortDb();  // rolls the open batch back and closes it
   void SetSqlError(TSqlConn& conn);

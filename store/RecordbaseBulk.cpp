@@ -112,10 +112,12 @@ int MRecordBase::WriteMissingNotes(const std::string& noteDir, std::vector<std::
   if (n == -1) return 0;
   std::vector<std::string> written;
   bool ok = true;
-  OpenDb();
+  ok = OpenDb();
   TRecordData rec;
   for (int id = 1; id <= n && ok; ++id) {
-    if (!GetCaseOpened(id, rec)) continue;
+    int got = ReadCaseIn(*Db, id, rec);
+    if (got == -1) ok = false;
+    if (got != 1) continue;
     std::string path = NotePathIn(noteDir, rec.remarkFile);
     if (path.empty()) {
       path = FreeRemarkName(noteDir, rec, rec.remarkFile);
@@ -354,11 +356,12 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
   std::vector<AnsiString> exported;
   const int n = PrimaryId;
   int count = 0;
-  dst.OpenDb();
-  OpenDb();
+  bool ok = dst.OpenDb() && OpenDb();
   TRecordData rec;
-  for (int id = 1; id <= n; ++id) {
-    if (!GetCaseOpened(id, rec)) continue;
+  for (int id = 1; id <= n && ok; ++id) {
+    int got = ReadCaseIn(*Db, id, rec);
+    if (got == -1) ok = false;
+    if (got != 1) continue;
     if (!all && !HasText(categories, rec.className)) continue;
     if (dst.AddCaseOpened(rec) != -1) {
       ++count;
@@ -367,7 +370,7 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
     Progress(progress, kExportPrefix, count, n);
   }
   CloseDb();
-  bool ok = count == 0 || dst.SetClassNamesIn(*dst.Db, exported);
+  ok = ok && (count == 0 || dst.SetClassNamesIn(*dst.Db, exported));
   if (ok) {
     ok = dst.CloseDb();
     if (!ok) dst.LastMessage = kMsgCannotAdd;
@@ -401,11 +404,13 @@ int MRecordBase::CompactBase(TProgressText* progress) {
     }
     std::vector<AnsiString> classes;
     const int n = PrimaryId;
-    dst.OpenDb();
-    OpenDb();
+    // Every case must be read: a case that cannot be read would be lost.
+    ok = dst.OpenDb() && OpenDb();
     TRecordData rec;
-    for (int id = 1; id <= n; ++id) {
-      if (!GetCaseOpened(id, rec)) continue;
+    for (int id = 1; id <= n && ok; ++id) {
+      int got = ReadCaseIn(*Db, id, rec);
+      if (got == -1) ok = false;
+      if (got != 1) continue;
       ++read;
       if (dst.AddCaseOpened(rec) != -1) {
         ++count;
@@ -414,7 +419,7 @@ int MRecordBase::CompactBase(TProgressText* progress) {
       Progress(progress, kCompactPrefix, count, n);
     }
     CloseDb();
-    ok = read == count && dst.SetClassNamesIn(*dst.Db, classes);
+    ok = ok && read == count && dst.SetClassNamesIn(*dst.Db, classes);
     if (ok)
       ok = dst.CloseDb();
     else

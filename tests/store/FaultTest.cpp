@@ -1,0 +1,194 @@
+// Every operation that rewrites the store, run once with a failure at each of its file
+// steps in turn: whatever fails, every case that existed is still readable with its note.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "StoreFixture.h"
+#include "store/Database.h"
+
+namespace {
+
+// A fresh program folder with a store of three cases and their notes.
+struct Scene {
+  TempProgramDir dir;
+  std::string dbPath = dir.file("dat/LiuRen.db");
+  MRecordBase base;
+
+  Scene() {
+    files::ForceDirectories(dir.file("LiuRen_f"));
+    EXPECT_EQ(base.OpenBase(dbPath, false), 0);
+    for (int i = 1; i <= 4; ++i) {
+      TRecordData r = MakeCase(G("案") + std::to_string(i), 2000, 1, i, 1, 1, i == 2 ? G("婚姻") : G("求财"),
+                               G("评语") + std::to_string(i));
+      EXPECT_GT(base.AddCase(r), 0);
+      EXPECT_TRUE(WriteNoteFile(base.RemarkFilePath(r.remarkFile), r.remarkText));
+    }
+    base.DeleteCase(3);
+  }
+
+  std::vector<std::string> Snapshot() {
+    MRecordBase b;
+    std::vector<std::string> out;
+    if (!files::FileExists(dbPath) || b.OpenBase(dbPath, false) != 0) return out;
+    for (int id = 1; id <= b.GetPrimaryId(); ++id) {
+      TRecordData r;
+      if (!b.GetCase(id, r)) continue;
+      AnsiString note;
+      bool has = ReadNoteText(b.RemarkFilePath(r.remarkFile), note);
+      out.push_back(CaseKey(r) + "|note:" + (has ? note : std::string("<missing>")));
+    }
+    return out;
+  }
+};
+
+// Counts the file steps of op, then runs it once per step with that step failing. check
+// gets the scene after the run, the result, the snapshot before and the snapshot of the
+// run without failure.
+template <class Prepare, class Op, class Check>
+void EveryStepFails(Prepare prepare, Op op, Check check) {
+  int steps = 0;
+  std::vector<std::string> full;
+  {
+    Scene s;
+    prepare(s);
+    files::SetFaultHook([&](files::Op, const std::string&) {
+      ++steps;
+      return false;
+    });
+    op(s);
+    files::SetFaultHook({});
+    full = s.Snapshot();
+  }
+  ASSERT_GT(steps, 2);
+  for (int k = 0; k < steps; ++k) {
+    Scene s;
+    prepare(s);
+    std::vector<std::string> before = s.Snapshot();
+    int seen = 0;
+    std::string failed;
+    files::SetFaultHook([&](files::Op o, const std::string& path) {
+      if (seen++ != k) return false;
+      failed = std::to_string(static_cast<int>(o)) + " " + path;
+      return true;
+    });
+    int result = op(s);
+    files::SetFaultHook({});
+    SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps) + ": " + failed);
+    check(s, result, before, full);
+  }
+}
+
+void NoMissingNote(const std::vector<std::string>& snap) {
+  for (const auto& line : snap) EXPECT_EQ(line.find("<missing>"), std::string::npos) << line;
+}
+
+}  // namespace
+
+TEST(FaultInjection, Compaction) {
+  EveryStepFails([](Scene&) {}, [](Scene& s) { return s.base.CompactBase(nullptr); },
+                 [](Scene& s, int result, const auto& before, const auto&) {
+                   EXPECT_EQ(s.Snapshot(), before);
+                   NoMissingNote(before);
+                   if (result == 3) {
+                     MRecordBase b;
+                     ASSERT_EQ(b.OpenBase(s.dbPath, false), 0);
+                     EXPECT_EQ(b.GetPrimaryId(), 3);
+                   } else {
+                     EXPECT_EQ(result, 0);
+                     EXPECT_FALSE(s.base.LastMessage.empty());
+                   }
+                 });
+}
+
+TEST(FaultInjection, Restore) {
+  auto prepare = [](Scene& s) {
+    // A backup of another state: two cases, one of them without a note in the backup.
+    std::string bak = s.dir.file("bak/");
+    files::ForceDirectories(bak + "LiuRen_f");
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
+    TRecordData a = MakeCase("x", 2001, 1, 1, 1, 1, G("求财"), "X");
+    TRecordData b = MakeCase("y", 2001, 1, 1, 1, 1, G("求财"), "Y");
+    other.AddCase(a);
+    other.AddCase(b);
+    ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/x_note.rtf", "X"));
+  };
+  EveryStepFails(prepare, [](Scene& s) { return s.base.RestoreFrom(s.dir.file("bak/")); },
+                 [](Scene& s, int result, const auto& before, const auto& full) {
+                   ASSERT_EQ(full.size(), 2u);
+                   NoMissingNote(full);
+                   if (result == 1)
+                     EXPECT_EQ(s.Snapshot(), full);
+                   else
+                     EXPECT_EQ(s.Snapshot(), before);
+                 });
+}
+
+TEST(FaultInjection, Import) {
+  auto prepare = [](Scene& s) {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(s.dir.file("in.db"), false), 0);
+    for (int i = 0; i < 3; ++i) {
+      TRecordData r = MakeCase(G("案1"), 2000, 1, 1, 1, 1, G("外来"), "in" + std::to_string(i));
+      other.AddCase(r);  // every one collides with the note name of own case 1
+    }
+  };
+  EveryStepFails(prepare, [](Scene& s) { return s.base.ImportBase(s.dir.file("in.db"), nullptr); },
+                 [](Scene& s, int result, const auto& before, const auto& full) {
+                   auto after = s.Snapshot();
+                   ASSERT_GE(after.size(), before.size());
+                   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+                   EXPECT_EQ(after.size(), before.size() + result);
+                   EXPECT_EQ(full.size(), before.size() + 3);
+                   NoMissingNote(after);
+                 });
+}
+
+TEST(FaultInjection, DeleteAll) {
+  EveryStepFails([](Scene&) {}, [](Scene& s) { return s.base.DeleteAllData() ? 1 : 0; },
+                 [](Scene& s, int result, const auto& before, const auto&) {
+                   if (files::FileExists(s.dbPath)) {
+                     EXPECT_EQ(result, 0);
+                     EXPECT_EQ(s.Snapshot(), before);
+                   } else if (result == 1) {
+                     EXPECT_TRUE(files::FindFiles(s.dir.file("LiuRen_f"), "*.rtf").empty());
+                   } else {
+                     EXPECT_EQ(U(s.base.LastMessage), "无法删除评语文件！");
+                   }
+                 });
+}
+
+TEST(FaultInjection, Conversion) {
+  auto prepare = [](Scene& s) {
+    // Two old records: one keeps its note, one is renamed by the cleaner.
+    std::string data;
+    for (const char* name : {"old", "o ld"}) {
+      std::string b(200, '\0');
+      std::memcpy(&b[5], name, std::strlen(name));
+      std::memcpy(&b[16], "cat", 3);
+      b[30] = static_cast<char>(0xD0);  // 2000
+      b[31] = 0x07;
+      b[32] = b[34] = b[36] = b[38] = 1;
+      std::string note = std::string("n_") + (name[1] == ' ' ? "b" : "a");
+      std::memcpy(&b[163], note.data(), note.size());
+      data += b;
+    }
+    ASSERT_TRUE(files::WriteFile(s.dir.file("dat/LiuRen.dat"), data));
+    ASSERT_TRUE(WriteNoteFile(s.dir.file("LiuRen_f/n_a.rtf"), "kept comment"));
+  };
+  EveryStepFails(prepare, [](Scene& s) { return s.base.ConvertOldBase(); },
+                 [](Scene& s, int result, const auto& before, const auto& full) {
+                   auto after = s.Snapshot();
+                   NoMissingNote(after);
+                   ASSERT_EQ(full.size(), before.size() + 2);
+                   if (result == 1) {
+                     EXPECT_EQ(after, full);
+                   } else {
+                     EXPECT_EQ(result, -1);
+                     EXPECT_EQ(after, before);
+                     EXPECT_TRUE(files::FileExists(s.dir.file("dat/LiuRen.dat")));
+                   }
+                 });
+}
