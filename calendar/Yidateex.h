@@ -85,7 +85,7 @@ class MYiDateEx {
   void NextDay(DateTimeRec& date);
   // Corrects a Beijing time in place for a longitude (degrees, east positive): type 1 gives
   // true solar time (真太阳时), type 2 local mean time (地方时). Returns the equation of
-  // time applied, in whole seconds (0 for type 2).
+  // time applied, in whole seconds (0 for type 2). Any other type leaves the date alone.
   int ToSolarTime(float longitude, DateTimeRec& date, int type);
   // 0 = Sunday .. 6 = Saturday.
   int WeekDay(const DateTimeRec& date);
