@@ -15,8 +15,16 @@ namespace files {
 namespace {
 
 std::mutex g_mutex;
-std::string g_programDir;
-FaultHook g_hook;
+// A function-local object, so that ProgramDir also works from other units' static
+// initialisers (the settings read before any window is made).
+std::string& ProgramDirStore() {
+  static std::string dir;
+  return dir;
+}
+FaultHook& HookStore() {
+  static FaultHook hook;
+  return hook;
+}
 
 std::string ExeDir() {
   char buf[PATH_MAX];
@@ -43,25 +51,26 @@ bool WriteAll(int fd, const std::string& data) {
 
 std::string ProgramDir() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_programDir.empty()) g_programDir = ExeDir();
-  return g_programDir;
+  std::string& dir = ProgramDirStore();
+  if (dir.empty()) dir = ExeDir();
+  return dir;
 }
 
 void SetProgramDir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_programDir = IncludeTrailingSlash(dir);
+  ProgramDirStore() = IncludeTrailingSlash(dir);
 }
 
 void SetFaultHook(FaultHook hook) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  HookStore() = std::move(hook);
 }
 
 bool Faulted(Op op, const std::string& path) {
   FaultHook hook;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    hook = g_hook;
+    hook = HookStore();
   }
   return hook && hook(op, path);
 }
