@@ -267,3 +267,46 @@ TEST(RichEditDocumentTest, BlockAfterAnOpenLineStartsANewLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RichEditRtfTest, SavedRtfLoadsBackWithColoursAndStyles) {
+  TempProgramDir dir;
+  TRichEdit edit;
+  edit.SetFontName(G("宋体"));
+  edit.SetFontSize(12);
+  edit.SetSelColor(clBlue);
+  edit.LinesAdd(G("第一行"));
+  edit.SetSelColor(clRed);
+  edit.SetSelStyle(fsItalic);
+  edit.LinesAdd("two");
+  ASSERT_TRUE(edit.SaveToFile(dir.file("a.rtf")));
+  std::string data;
+  ASSERT_TRUE(files::ReadFile(dir.file("a.rtf"), data));
+  EXPECT_EQ(data.rfind("{\\rtf", 0), 0u);
+
+  TRichEdit back;
+  back.SetFontName(G("宋体"));
+  back.SetFontSize(12);
+  ASSERT_TRUE(back.LoadFromFile(dir.file("a.rtf")));
+  EXPECT_EQ(back.Text(), edit.Text());
+  EXPECT_EQ(ColorAt(back, 0), clBlue);
+  EXPECT_EQ(ColorAt(back, 4), clRed);
+  EXPECT_TRUE(CharAt(back, 4).fontItalic());
+  EXPECT_FALSE(back.Modified());
+
+  // In plain-text mode the same file is taken as its bytes, not parsed.
+  TRichEdit plain;
+  plain.SetPlainText(true);
+  ASSERT_TRUE(plain.LoadFromFile(dir.file("a.rtf")));
+  EXPECT_EQ(plain.Text().rfind("{\\rtf", 0), 0u);
+}
+
+TEST(RichEditRtfTest, SetRtfTextRefusesPlainText) {
+  TRichEdit edit;
+  edit.LinesAdd("keep");
+  EXPECT_FALSE(edit.SetRtfText("not rtf"));
+  EXPECT_EQ(edit.Text(), "keep\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Interface size scaling of windows and the suggested step for a screen width.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QToolTip>
+#include <QWidget>
+
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+#include "ui/Uifont.h"
+
+namespace {
+
+QFont Song(int size) {
+  QFont f(QString::fromUtf8("宋体"));
+  f.setPointSize(size);
+  return f;
+}
+
+int GuoWidth(int size) {
+  QImage img(50, 50, QImage::Format_RGB32);
+  return QFontMetrics(Song(size), &img).horizontalAdvance(QString::fromUtf8("国"));
+}
+
+// A window of 9 points at (30, 40) 400 x 300 with a label, a panel of 12 points holding a
+// button, and the chart pane.
+class UiFontTest : public ::testing::Test {
+ protected:
+  UiFontTest() {
+    form.setFont(Song(9));
+    form.setGeometry(30, 40, 400, 300);
+    label = new QLabel("a", &form);
+    label->setObjectName("Label1");
+    label->setFont(Song(20));
+    label->setGeometry(100, 50, 80, 20);
+    panel = new QWidget(&form);
+    panel->setObjectName("Panel2");
+    panel->setFont(Song(12));
+    panel->setGeometry(10, 100, 200, 150);
+    button = new QWidget(panel);
+    button->setObjectName("BtnPai");
+    button->setGeometry(20, 30, 60, 25);
+    pane = new QWidget(&form);
+    pane->setObjectName("RedtOut");
+    pane->setGeometry(220, 10, 170, 280);
+  }
+  TempProgramDir dir;
+  MUiFont ui;
+  QWidget form;
+  QLabel* label;
+  QWidget* panel;
+  QWidget* button;
+  QWidget* pane;
+};
+
+TEST_F(UiFontTest, StepZeroTouchesNothing) {
+  const QFont tip = QToolTip::font();
+  EXPECT_EQ(ui.SizeStep, 0);
+  EXPECT_FALSE(ui.ChangeFormSize(&form));
+  EXPECT_EQ(form.geometry(), QRect(30, 40, 400, 300));
+  EXPECT_EQ(label->geometry(), QRect(100, 50, 80, 20));
+  EXPECT_EQ(label->font().pointSize(), 20);
+  EXPECT_EQ(QToolTip::font(), tip);
+}
+
+TEST_F(UiFontTest, StepThatLeavesThreeToHundredScalesNothing) {
+  ui.SizeStep = -7;  // 9 - 7 = 2 points
+  EXPECT_FALSE(ui.ChangeFormSize(&form));
+  EXPECT_EQ(form.font().pointSize(), 9);
+  EXPECT_EQ(label->geometry(), QRect(100, 50, 80, 20));
+  ui.SizeStep = -6;  // 3 points: allowed
+  EXPECT_TRUE(ui.ChangeFormSize(&form));
+  EXPECT_EQ(form.font().pointSize(), 3);
+}
+
+TEST_F(UiFontTest, ScalesBoundsAndFontsButNeverMovesTheWindow) {
+  ui.SizeStep = 3;
+  float wr = 0, hr = 0;
+  ASSERT_TRUE(ui.GetScale(9, wr, hr));
+  float pwr = 0, phr = 0;
+  ASSERT_TRUE(ui.GetScale(12, pwr, phr));
+  EXPECT_GT(wr, 1.0f);
+  ASSERT_TRUE(ui.ChangeFormSize(&form, QStringList{"RedtOut"}));
+
+  EXPECT_EQ(form.pos(), QPoint(30, 40));
+  EXPECT_EQ(form.width(), static_cast<int>(400 * static_cast<double>(wr)));
+  EXPECT_EQ(form.height(), static_cast<int>(300 * static_cast<double>(hr)));
+  EXPECT_EQ(form.font().pointSize(), 12);
+  // Children move in proportion; a label of a larger font ends at the window's size + step.
+  EXPECT_EQ(label->geometry(),
+            QRect(static_cast<int>(100 * static_cast<double>(wr)), static_cast<int>(50 * static_cast<double>(hr)),
+                  static_cast<int>(80 * static_cast<double>(wr)), static_cast<int>(20 * static_cast<double>(hr))));
+  EXPECT_EQ(label->font().pointSize(), 12);
+  // A container scales its children by its own size's ratios and gives them its size + step;
+  // it takes its own window's size + step like any other child.
+  EXPECT_EQ(panel->font().pointSize(), 12);
+  EXPECT_EQ(button->font().pointSize(), 15);
+  EXPECT_EQ(button->geometry(),
+            QRect(static_cast<int>(20 * static_cast<double>(pwr)), static_cast<int>(30 * static_cast<double>(phr)),
+                  static_cast<int>(60 * static_cast<double>(pwr)), static_cast<int>(25 * static_cast<double>(phr))));
+  // The chart pane keeps its bounds and font.
+  EXPECT_EQ(pane->geometry(), QRect(220, 10, 170, 280));
+  EXPECT_EQ(pane->font().pointSize(), 9);
+  EXPECT_EQ(ui.SkipNames, QStringList{"RedtOut"});
+  EXPECT_EQ(QToolTip::font().pointSize(), 12);
+}
+
+TEST_F(UiFontTest, MenuFontOnlyWhenAsked) {
+  ui.SizeStep = 2;
+  ui.ChangeMenuSize = false;
+  QApplication::setFont(Song(7), "QMenu");
+  ASSERT_TRUE(ui.ChangeFormSize(&form));
+  EXPECT_EQ(QApplication::font("QMenu").pointSize(), 7);
+  EXPECT_TRUE(ui.SkipNames.isEmpty());
+  QWidget second;
+  second.setFont(Song(9));
+  ui.ChangeMenuSize = true;
+  ASSERT_TRUE(ui.ChangeFormSize(&second));
+  EXPECT_EQ(QApplication::font("QMenu").pointSize(), 11);
+}
+
+TEST_F(UiFontTest, SettingsFromTheChartSettingsFile) {
+  ASSERT_TRUE(files::WriteFile(dir.file("dat/qmx.ini"), "[set]\r\niFontSizeVar=-2\r\nbChangeMenuSize=1\r\n"));
+  ui.LoadSetting();
+  EXPECT_EQ(ui.SizeStep, -2);
+  EXPECT_TRUE(ui.ChangeMenuSize);
+  files::DeleteFile(dir.file("dat/qmx.ini"));
+  ui.LoadSetting();
+  EXPECT_EQ(ui.SizeStep, 0);
+  EXPECT_FALSE(ui.ChangeMenuSize);
+}
+
+TEST_F(UiFontTest, AutoStepForScreenWidths) {
+  const int f = 9;
+  // At the reference width: 0, provided one point less measures narrower.
+  if (GuoWidth(f - 1) < GuoWidth(f)) {
+    EXPECT_EQ(ui.GetAutoSizeVarFor(f, 1920), 0);
+  }
+  EXPECT_GE(ui.GetAutoSizeVarFor(f, 2560), 0);
+  EXPECT_LE(ui.GetAutoSizeVarFor(f, 1366), 0);
+  // Twice the width: the largest size whose test character is at most twice as wide.
+  const int step = ui.GetAutoSizeVarFor(f, 3840);
+  const int target = 2 * GuoWidth(f);
+  EXPECT_LE(GuoWidth(f + step), target);
+  EXPECT_GT(GuoWidth(f + step + 1), target);
+  EXPECT_GT(step, 0);
+}
+
+}  // namespace
