@@ -5,8 +5,11 @@
 //
 // Time scales: t is Julian centuries of dynamical time (TT) from J2000 (JD 2451545.0),
 // T = t / 10 Julian millennia where a series needs it. Angles are radians. Day numbers
-// count days from J2000. The tests check dates from -4712 to 9999 for the calendar
-// conversions and 1900..2100 for the solar terms and new moons against known times.
+// count days from J2000. Coefficients: VSOP87D (Earth) and ELP/MPP02 (Moon) longitude
+// series cut to their largest terms, IAU 1980 nutation (ten terms), IAU 2006 obliquity,
+// Delta-T as cubic fits of observed and reconstructed values. The tests check the Julian
+// day round trip from -6000 to 9999, solar terms and new moons of 2000..2024 against
+// published times (within a minute), and the solvers' residuals over 1900..2100.
 #include <cstdint>
 
 #include "calendar/DateTimeRec.h"

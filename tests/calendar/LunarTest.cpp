@@ -128,6 +128,18 @@ TEST_F(SsqTest, HighPrecisionFrom1960) {
   }
 }
 
+TEST_F(SsqTest, HighPrecisionBeforeTheFitTables) {
+  // Solar terms before -221-11-02 and new moons before -722-12-03 come from the solvers.
+  ssq.CalcLunarYear(Day(-300, 7, 1));
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(ssq.QiDays[i], FullTermNear(ssq.QiDays[i])) << i;
+  ssq.CalcLunarYear(Day(-800, 7, 1));
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(ssq.ShuoDays[i], FullNewMoonNear(ssq.ShuoDays[i])) << i;
+  // Just inside the fits the days follow the mean rule instead.
+  const double jd = QiFitTable[0][0] - 7 + 100;
+  const double mean = QiFitTable[0][0] + QiFitTable[0][1] * std::floor((jd + 7 - QiFitTable[0][0]) / QiFitTable[0][1]);
+  EXPECT_EQ(ssq.QiShuoCalc(jd - 2451545, kKindQi), static_cast<int>(std::floor(mean + 0.5) - 2451545));
+}
+
 TEST_F(SsqTest, SearchPointSelectsTheEvent) {
   // New moon 2000-02-05 (day 35): chosen from day 35 - 14 up to the day before the next
   // mean step; solar term 2024-02-04 (立春).
