@@ -1,0 +1,78 @@
+// Times the calendar over 1900..2100: every day solar -> lunar -> solar, every solar term,
+// and the lunar-year layout on its own. Prints medians; also counts round trips that fail.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "calendar/Yidateex.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+double MicrosSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  MYiDateEx cal;
+  std::vector<double> toLunar, toSolar, terms, layouts;
+  long days = 0, mismatches = 0;
+
+  date_class d;
+  const double first = date_class::JulianDay(1900, 1, 1.5);
+  const double last = date_class::JulianDay(2100, 12, 31.5);
+  for (double jd = first; jd <= last; jd += 1) {
+    d.JdToDateTime(jd);
+    const DateTimeRec solar{static_cast<std::int16_t>(d.Year), static_cast<std::int16_t>(d.Month),
+                            static_cast<std::int16_t>(d.Day), 10, 30};
+    DateTimeRec lunar{}, back{};
+    std::string err;
+    auto t0 = Clock::now();
+    const bool leap = cal.SolarToLunar(solar, lunar);
+    toLunar.push_back(MicrosSince(t0));
+    t0 = Clock::now();
+    const bool found = cal.LunarToSolar(lunar, back, leap, err);
+    toSolar.push_back(MicrosSince(t0));
+    ++days;
+    if (!found || back.year != solar.year || back.month != solar.month || back.day != solar.day) {
+      if (++mismatches <= 5) {
+        std::printf("round trip fails: %d-%02d-%02d\n", solar.year, solar.month, solar.day);
+      }
+    }
+  }
+
+  long termCount = 0;
+  for (int year = 1900; year <= 2100; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (const bool jie : {true, false}) {
+        DateTimeRec out{};
+        const auto t0 = Clock::now();
+        cal.GetJieQiTime(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month), jie, out);
+        terms.push_back(MicrosSince(t0));
+        ++termCount;
+      }
+    }
+    SSQ_class ssq;
+    ssq.LoadCorrections();
+    const auto t0 = Clock::now();
+    ssq.CalcLunarYear(date_class::JulianDay(year, 7, 1.5) - 2451545);
+    layouts.push_back(MicrosSince(t0));
+  }
+
+  std::printf("days 1900..2100: %ld, round-trip failures: %ld\n", days, mismatches);
+  std::printf("median solar -> lunar: %.2f us\n", Median(toLunar));
+  std::printf("median lunar -> solar: %.2f us\n", Median(toSolar));
+  std::printf("solar terms: %ld, median per term: %.2f us\n", termCount, Median(terms));
+  std::printf("median lunar-year layout: %.2f us\n", Median(layouts));
+  return mismatches == 0 ? 0 : 1;
+}
