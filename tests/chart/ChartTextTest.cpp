@@ -327,3 +327,28 @@ TEST_F(ChartTextTest, CommentaryIdsAtBothEnds) {
     EXPECT_EQ(Lines().at(FindLine("御定Vorlanth直指：") + 1), c.text);
   }
 }
+
+// The month general line names the chosen general, day and hour in the other modes; with
+// the branch over the day stem, 正时法 and 亥时 both show 亥.
+TEST_F(ChartTextTest, MonthGeneralLineOfTheChosenModes) {
+  struct Case {
+    int keStyle, item, zhanShi, shi1;
+    const char* line;
+  };
+  const Case cases[] = {
+      {1, 7, 0, 4, "    月将:亥    占时:乙丑日卯时   (日空:戌、亥)"},
+      {2, 0, 0, 0, "    月将:亥    占时:甲子日亥时   (日空:戌、亥)"},
+      {2, 66, 12, 0, "    月将:亥    占时:癸未日亥时   (日空:申、酉)"},
+  };
+  for (const Case& c : cases) {
+    TRecordData r = JiaZiRecord();
+    r.keStyle = static_cast<std::uint8_t>(c.keStyle);
+    r.ri1 = r.ri2 = static_cast<std::uint8_t>(c.item);
+    r.zhanShi = static_cast<std::uint8_t>(c.zhanShi);
+    r.shi1 = static_cast<std::uint8_t>(c.shi1);
+    r.ganShen2 = 11;
+    ASSERT_TRUE(chart.PaiPan(r)) << U(chart.errText);
+    EXPECT_EQ(Lines().at(6), c.line);
+    EXPECT_EQ(Lines().at(5), "干支：甲辰年  丙寅月  甲子日  丁卯时");  // the pillars stay those of the moment
+  }
+}
