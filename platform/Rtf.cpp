@@ -214,8 +214,11 @@ class Writer {
         delim_ = false;
       } else if (c == '\t') {
         Control("\\tab");
-      } else if (c >= 0x80 || c < 0x20) {
+      } else if (c >= 0x80) {
         Plain('?');
+      } else if (c < 0x20) {
+        AppendHexByte(out_, c);  // a control character the text holds
+        delim_ = false;
       } else if (c == '\\' || c == '{' || c == '}') {
         out_ += '\\';
         out_ += char(c);
@@ -611,7 +614,9 @@ class Reader {
       }
       Emit("?");
     }
-    if (b < 0x20 && b != '\t') return;
+    // Raw control bytes are layout of the RTF file, escaped ones are text; NUL and line
+    // feeds never are (lines are paragraphs).
+    if (b < 0x20 && b != '\t' && (!escaped || b == 0 || b == '\r' || b == '\n')) return;
     if (b < 0x80) {
       const char one = char(b);
       Emit(std::string_view(&one, 1));
@@ -774,10 +779,33 @@ bool IsRtf(std::string_view data) { return data.substr(0, 5) == "{\\rtf"; }
 
 std::string Write(const TRichDocument& doc) { return Writer(doc).Run(); }
 
+namespace {
+
+// Plain text as the rich edit holds it: characters only. A byte that starts no GBK
+// character becomes '?'; NUL bytes are dropped.
+std::string CleanPlainText(std::string_view data) {
+  std::string out;
+  out.reserve(data.size());
+  for (std::size_t i = 0; i < data.size();) {
+    const std::size_t n = gbk::CharLen(data, i);
+    const unsigned char c = static_cast<unsigned char>(data[i]);
+    if (n == 2)
+      out.append(data.substr(i, 2));
+    else if (c >= 0x80)
+      out += '?';
+    else if (c != 0)
+      out += char(c);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool Read(std::string_view data, TRichDocument& doc) {
   if (!IsRtf(data)) {
     doc.Clear();
-    doc.AppendText(std::string(data));
+    doc.AppendText(CleanPlainText(data));
     doc.SetSelStart(0);
     return false;
   }

@@ -101,6 +101,14 @@ TEST(Rtf, PlainTextFileLoadsInDefaultAttributes) {
   EXPECT_EQ(doc.AttributesAt(0), doc.DefAttributes());
   EXPECT_EQ(doc.SelStart(), 0);
   EXPECT_EQ(rtf::PlainText(" {\\rtf1 x}"), " {\\rtf1 x}");  // not at the very start: not RTF
+  // Only characters are kept: a byte that starts no GBK character becomes '?', NUL goes.
+  EXPECT_EQ(rtf::PlainText(std::string("a\0b\x81 c\xff", 7)), "ab? c?");
+  // Control characters survive a save as RTF.
+  TRichDocument ctl;
+  rtf::Read("a\x01\x1f\x7f", ctl);
+  TRichDocument back;
+  rtf::Read(rtf::Write(ctl), back);
+  EXPECT_EQ(back.Text(), "a\x01\x1f\x7f");
 }
 
 struct PlainCase {
@@ -234,7 +242,8 @@ TEST(Rtf, HostileInputsReturn) {
   for (const auto& [name, input] : inputs) {
     TRichDocument doc;
     EXPECT_TRUE(rtf::Read(input, doc)) << name;
-    EXPECT_EQ(doc.TextLength(), static_cast<int>(gbk::CharCount(doc.Text())) + 0) << name;
+    const int breaks = static_cast<int>(doc.Paragraphs().size()) - 1;
+    EXPECT_EQ(doc.TextLength(), static_cast<int>(gbk::CharCount(doc.Text())) - breaks) << name;
     for (const TRichParagraph& p : doc.Paragraphs())
       for (const TRichRun& r : p.runs) {
         EXPECT_GE(r.attr.Size, 1) << name;

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/*Fuzz.cpp) with clang into fuzz-build/ and runs each
+# for FUZZ_SECONDS seconds (default 60). Fails when a target does not build, crashes,
+# hangs or trips a sanitizer; the input that did it is left in fuzz-build/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+dir=fuzz-build
+mkdir -p "$dir"
+log="$dir/fuzz.log"
+
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DBUILD_TESTING=OFF \
+  >"$log" 2>&1 || { cat "$log"; exit 1; }
+cmake --build "$dir" -j"$(nproc)" --target fuzzers >>"$log" 2>&1 || { grep -E 'error|Error' -A3 "$log" | head -80; exit 1; }
+
+mapfile -t targets < <(grep -v '^$' "$dir/fuzz-targets.txt")
+if ((${#targets[@]} == 0)); then
+  echo "fuzz: no targets"
+  exit 0
+fi
+mkdir -p "$dir/artifacts"
+status=0
+for t in "${targets[@]}"; do
+  corpus="$dir/corpus/$t"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$t" ] && seeds=("fuzz/seeds/$t")
+  echo "fuzz: $t for ${seconds}s"
+  if ! "$dir/bin/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$t-" "$corpus" "${seeds[@]}" >"$dir/$t.log" 2>&1; then
+    tail -n 60 "$dir/$t.log"
+    echo "fuzz: $t FAILED (input in $dir/artifacts/)"
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units' "$dir/$t.log" || true
+  fi
+done
+exit $status
