@@ -1,22 +1,11 @@
 // The condition search and the keyword search over every stored case.
 #include <cstring>
 
+#include "calendar/NameTables.h"
 #include "store/Recordbase.h"
 #include "store/StoreInternal.h"
 
 namespace {
-
-// Branch names by branch number, 0 = 亥 .. 11 = 戌.
-const char* const kBranchUtf8[12] = {"亥", "子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌"};
-
-const AnsiString& BranchName(int i) {
-  static const std::vector<AnsiString> names = [] {
-    std::vector<AnsiString> v;
-    for (const char* b : kBranchUtf8) v.push_back(gbk::FromUtf8(b));
-    return v;
-  }();
-  return names[i];
-}
 
 const AnsiString kYear = gbk::FromUtf8("年");
 const AnsiString kMonth = gbk::FromUtf8("月");
@@ -51,7 +40,7 @@ void MRecordBase::CaseToSearchText(const TRecordData& rec, std::vector<AnsiStrin
   int h = rec.date.hour;
   if (h % 2 != 0) h = (h + 1) % 24;
   int branch = ((h / 2 + 1) % 12 + 12) % 12;
-  texts.push_back(BranchName(branch) + kHour);
+  texts.push_back(CommonNames::DiZhiName[branch] + kHour);
   texts.push_back(rec.remarkText);
 }
 
