@@ -6,9 +6,11 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QTranslator>
 
 #include "platform/qt/QtText.h"
 
@@ -40,6 +42,19 @@ std::vector<std::string> SplitBar(const std::string& s) {
 }
 
 }  // namespace
+
+bool InstallChineseQtTexts() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
 
 void SetHandler(Handler h) { TheHandler() = std::move(h); }
 bool HasHandler() { return static_cast<bool>(TheHandler()); }

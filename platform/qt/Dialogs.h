@@ -6,7 +6,8 @@
 //
 // The file, font, colour and print dialogs are objects that keep their state between
 // uses (the filter index a user chose stays chosen), as the window's single dialog
-// components do.
+// components do. File and folder names they give are GBK like all program text; file
+// calls want the file system's UTF-8 (gbk::ToUtf8).
 #include <QPrinter>
 #include <deque>
 #include <functional>
@@ -53,6 +54,11 @@ struct Answer {
   TTextAttributes font;
   TColor color = clBlack;
 };
+
+// Loads Qt's own Chinese texts (buttons and labels of the file, font, colour and print
+// dialogs); call once after the application object exists. False when Qt's translation
+// file is not installed (the dialogs then keep Qt's English texts).
+bool InstallChineseQtTexts();
 
 using Handler = std::function<Answer(const Request&)>;
 // Empty handler: the real dialogs are shown.

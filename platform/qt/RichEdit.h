@@ -8,7 +8,7 @@
 //
 // Files: LoadFromFile/SaveToFile read and write RTF in rich-text mode and GBK plain text
 // (CR LF lines) in plain-text mode; a file without an RTF header is always read as plain
-// text in the default attributes.
+// text in the default attributes. Their paths are file-system (UTF-8) paths.
 #include <QTextEdit>
 #include <string>
 

@@ -174,3 +174,13 @@ TEST(DialogFilterTest, VclFilterToQt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DialogTextsTest, QtDialogsSpeakChinese) {
+  if (!dlg::InstallChineseQtTexts()) GTEST_SKIP() << "Qt's Chinese translation is not installed";
+  EXPECT_TRUE(dlg::InstallChineseQtTexts());  // a second call changes nothing
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+}
+
+}  // namespace
