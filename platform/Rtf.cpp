@@ -251,7 +251,7 @@ class Writer {
 enum class Dest { Text, Skip, FontTable, ColorTable };
 
 enum Kw {
-  kwUnknown, kwPar, kwLine, kwTab, kwEmdash, kwEndash, kwBullet, kwLquote, kwRquote, kwLdblquote,
+  kwUnknown, kwPar, kwLine, kwTab, kwCell, kwRow, kwEmdash, kwEndash, kwBullet, kwLquote, kwRquote, kwLdblquote,
   kwRdblquote, kwSpace, kwPlain, kwPard, kwB, kwI, kwUl, kwUlnone, kwStrike, kwStriked, kwFs, kwCf,
   kwF, kwQc, kwQr, kwQl, kwFi, kwUc, kwU, kwUpr, kwUd, kwAnsicpg, kwMac, kwPc, kwPca, kwDeff,
   kwFonttbl, kwColortbl, kwRed, kwGreen, kwBlue, kwFcharset, kwCpg, kwBin, kwSkipDest
@@ -260,7 +260,7 @@ enum Kw {
 const std::unordered_map<std::string_view, Kw>& Keywords() {
   static const std::unordered_map<std::string_view, Kw> table = [] {
     std::unordered_map<std::string_view, Kw> t = {
-        {"par", kwPar}, {"line", kwLine}, {"tab", kwTab}, {"emdash", kwEmdash}, {"endash", kwEndash},
+        {"par", kwPar}, {"line", kwLine}, {"tab", kwTab}, {"cell", kwCell}, {"row", kwRow}, {"emdash", kwEmdash}, {"endash", kwEndash},
         {"bullet", kwBullet}, {"lquote", kwLquote}, {"rquote", kwRquote}, {"ldblquote", kwLdblquote},
         {"rdblquote", kwRdblquote}, {"emspace", kwSpace}, {"enspace", kwSpace}, {"qmspace", kwSpace},
         {"plain", kwPlain}, {"pard", kwPard}, {"b", kwB}, {"i", kwI}, {"ul", kwUl}, {"ulnone", kwUlnone},
@@ -515,8 +515,10 @@ class Reader {
     dirty_ = true;
     switch (kw) {
       case kwPar:
-      case kwLine: Break(); break;
-      case kwTab: TextByte('\t'); break;
+      case kwLine:
+      case kwRow: Break(); break;
+      case kwTab:
+      case kwCell: TextByte('\t'); break;  // a table reads as one line per row
       case kwEmdash: Unicode(0x2014); break;
       case kwEndash: Unicode(0x2013); break;
       case kwBullet: Unicode(0x2022); break;

@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"FinalParEndsTheLastLine", R"({\rtf1 Hello\par})", "Hello"},
         PlainCase{"EmptyLastLineKept", R"({\rtf1 a\par\par})", "a\r\n"},
         PlainCase{"ParLineTab", R"({\rtf1 a\par b\line c\tab d})", "a\r\nb\r\nc\td"},
+        PlainCase{"TableRows", R"({\rtf1\trowd\cellx100\cellx200\intbl a\cell b\cell\row\intbl c\cell\row})",
+                  "a\tb\t\r\nc\t"},
         PlainCase{"BackslashNewlineIsPar", "{\\rtf1 a\\\nb}", "a\r\nb"},
         PlainCase{"RawNewlinesIgnored", "{\\rtf1 a\r\nb}", "ab"},
         PlainCase{"EscapedSpecials", R"({\rtf1 \{x\}\\})", "{x}\\"},
@@ -211,6 +213,24 @@ TEST(Rtf, ReadsWordStyle) {
   EXPECT_EQ(p.runs[0].attr, (TTextAttributes{clRed, 16, fsBold, G("宋体")}));
   EXPECT_EQ(p.runs[1].attr, (TTextAttributes{clBlack, 11, 0, "Times New Roman"}));
   EXPECT_EQ(p.para, (TParaAttributes{taCenter, 21}));
+}
+
+// In the way the Windows rich edit (WordPad) writes: \uc1, control words right before
+// \'hh, the pane's own font in the font table.
+TEST(Rtf, ReadsRichEditStyle) {
+  const std::string text =
+      "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset134 "
+      "\\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss\\fcharset0 Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+      "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18\\'d6\\'d0\\cf1\\b\\'ce\\'c4\\cf0\\b0\\par\r\n"
+      "\\f1 x\\par\r\n}\r\n";
+  TRichDocument doc(9, G("宋体"));
+  ASSERT_TRUE(rtf::Read(text, doc));
+  ASSERT_EQ(doc.Lines(), (std::vector<std::string>{G("中文"), "x"}));
+  const auto& runs = doc.Paragraphs()[0].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].attr, (TTextAttributes{clBlack, 9, 0, ""}));  // the pane's font: no name
+  EXPECT_EQ(runs[1].attr, (TTextAttributes{clRed, 9, fsBold, ""}));
+  EXPECT_EQ(doc.Paragraphs()[1].runs[0].attr.Name, "Arial");
 }
 
 // Inputs that must come back without a crash, a hang or unbounded recursion.
