@@ -344,16 +344,20 @@ bool MLiuRenEx::PrepareTime() {
 }
 
 void MLiuRenEx::CalcSiZhu() {
-  // Year: changes at the minute of 立春.
+  // Month branch by the solar terms; it changes at the exact moment of each 节.
+  std::int16_t terms[15] = {};
+  const int m = cal.GetMonthJieQi(inTime, terms);
+
+  // Year: changes at the minute of 立春. 立春 is given to the minute, rounded; within that
+  // minute but before the exact moment the month is still 丑, and the year must stay the
+  // old one with it, or the month would take its stem from the new year.
   DateTimeRec liChun{};
   cal.GetJieQiTime(inTime.year, 2, true, liChun);
   int y = liChun.year;
-  if (jdIn < cal.DateToJd(liChun)) --y;
+  if (jdIn < cal.DateToJd(liChun) || m == 2) --y;
   yearGZ = static_cast<std::int16_t>(FloorMod(y + 6897, 60));
 
-  // Month: the branch by the solar terms, the stem by the five tigers.
-  std::int16_t terms[15] = {};
-  const int m = cal.GetMonthJieQi(inTime, terms);
+  // Month stem by the five tigers.
   const DateTimeRec jie{terms[0], terms[1], terms[2], terms[3], terms[4]};
   const DateTimeRec zhongQi{terms[5], terms[6], terms[7], terms[8], terms[9]};
   const DateTimeRec nextJie{terms[10], terms[11], terms[12], terms[13], terms[14]};

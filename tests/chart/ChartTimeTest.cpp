@@ -110,6 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {2023, 12, 25, 16, 26}},
         PillarCase{"AtLiChun", 0, 120, {2024, 2, 4, 16, 27}, 41, 3, 35, 57, {2024, 2, 4, 16, 27},
                    {2023, 12, 25, 16, 27}},
+        // 立春 2025 lies at 22:10 and some seconds: inside that minute the month is still
+        // 丑, and so is the year 甲辰 (丁丑, not 乙巳 with 己丑); the next minute is 乙巳 戊寅.
+        PillarCase{"InsideTheLiChunMinute", 0, 120, {2025, 2, 3, 22, 10}, 41, 14, 40, 0, {2025, 2, 3, 22, 10},
+                   {2025, 1, 6, 22, 10}},
+        PillarCase{"AfterTheLiChunMinute", 0, 120, {2025, 2, 3, 22, 11}, 42, 15, 40, 0, {2025, 2, 3, 22, 11},
+                   {2025, 1, 6, 22, 11}},
         // 23:30 on a 甲子 day: the day is 乙丑, the hour 丙子, the lunar date the next day's.
         PillarCase{"LateRatHour", 0, 120, {2024, 3, 1, 23, 30}, 41, 3, 2, 13, {2024, 3, 1, 23, 30},
                    {2024, 1, 22, 23, 30}},
