@@ -1,11 +1,15 @@
 #include "ui/Uifont.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QVariant>
 #include <QWidget>
@@ -22,6 +26,14 @@ const char* const kTestCharUtf8 = "国";
 const char* const kMeasureFontUtf8 = "宋体";
 
 bool SizeValid(int n) { return n >= kMinFontSize && n <= kMaxFontSize; }
+
+// Widgets that are one control to the user but build themselves from inner widgets (the
+// edit of a spin box or combo box, the viewport and scroll bars of a text pane, tree or
+// list). Their inner widgets are theirs to lay out, so the scaling treats them as leaves.
+bool IsCompositeLeaf(const QWidget* w) {
+  if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)) return true;
+  return qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w);
+}
 
 QFont MeasureFont(int size) {
   QFont f(QString::fromUtf8(kMeasureFontUtf8));
@@ -89,9 +101,11 @@ bool MUiFont::ChangeFormSize(QWidget* form, const QStringList& skip) {
 
 void MUiFont::ChangeControlSize(QWidget* control, float widthRatio, float heightRatio, int size) {
   QList<QWidget*> children;
-  for (QObject* o : control->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && !w->isWindow()) children.push_back(w);
+  if (!IsCompositeLeaf(control)) {
+    for (QObject* o : control->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && !w->isWindow()) children.push_back(w);
+    }
   }
   if (!children.isEmpty()) {
     const int c = GetFontSize(control);
@@ -145,6 +159,8 @@ void MUiFont::SetFontSize(QObject* object, int size) {
   object->setProperty("font", f);
 }
 
+// The screen width in the same device-independent pixels the text is measured in: where
+// Qt already scales for a high-density screen, the suggestion does not scale twice.
 int MUiFont::GetAutoSizeVar(const QWidget* dialog) {
   int width = kReferenceScreenWidth;
   if (QScreen* s = QGuiApplication::primaryScreen()) width = s->geometry().width();

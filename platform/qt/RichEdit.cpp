@@ -212,6 +212,10 @@ std::string TRichEdit::Text() const {
     if (b != document()->begin()) out += QStringLiteral("\r\n");
     out += b.text();
   }
+  // A line break typed inside a paragraph (Shift+Enter) is a break of the text too; a
+  // no-break space has no GBK form.
+  out.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  out.replace(QChar::Nbsp, QLatin1Char(' '));
   return qtext::ToGbk(out);
 }
 

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QToolTip>
 #include <QWidget>
 
@@ -42,7 +45,7 @@ class UiFontTest : public ::testing::Test {
     button = new QWidget(panel);
     button->setObjectName("BtnPai");
     button->setGeometry(20, 30, 60, 25);
-    pane = new QWidget(&form);
+    pane = new QTextEdit(&form);
     pane->setObjectName("RedtOut");
     pane->setGeometry(220, 10, 170, 280);
   }
@@ -52,7 +55,7 @@ class UiFontTest : public ::testing::Test {
   QLabel* label;
   QWidget* panel;
   QWidget* button;
-  QWidget* pane;
+  QTextEdit* pane;
 };
 
 TEST_F(UiFontTest, StepZeroTouchesNothing) {
@@ -100,11 +103,22 @@ TEST_F(UiFontTest, ScalesBoundsAndFontsButNeverMovesTheWindow) {
   EXPECT_EQ(button->geometry(),
             QRect(static_cast<int>(20 * static_cast<double>(pwr)), static_cast<int>(30 * static_cast<double>(phr)),
                   static_cast<int>(60 * static_cast<double>(pwr)), static_cast<int>(25 * static_cast<double>(phr))));
-  // The chart pane keeps its bounds and font.
+  // The chart pane keeps its bounds and font, its inner viewport included.
   EXPECT_EQ(pane->geometry(), QRect(220, 10, 170, 280));
   EXPECT_EQ(pane->font().pointSize(), 9);
+  EXPECT_EQ(pane->viewport()->font().pointSize(), 9);
   EXPECT_EQ(ui.SkipNames, QStringList{"RedtOut"});
   EXPECT_EQ(QToolTip::font().pointSize(), 12);
+}
+
+TEST_F(UiFontTest, ComboBoxIsOneControl) {
+  auto* combo = new QComboBox(&form);
+  combo->setEditable(true);
+  combo->setGeometry(10, 260, 100, 22);
+  ui.SizeStep = 2;
+  ASSERT_TRUE(ui.ChangeFormSize(&form));
+  EXPECT_EQ(combo->font().pointSize(), 11);
+  EXPECT_EQ(combo->lineEdit()->font().pointSize(), 11);  // follows its box
 }
 
 TEST_F(UiFontTest, MenuFontOnlyWhenAsked) {
