@@ -1,11 +1,22 @@
 #include <QApplication>
+#include <exception>
 
+#include "platform/qt/Dialogs.h"
 #include "ui/UntMain.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QuembyVorlanth 1.3"));
-  TFrmMain w;
-  w.show();
-  return app.exec();
+  QApplication::setApplicationDisplayName(QStringLiteral("QuembyVorlanth 1.3"));
+  try {
+    auto* w = new TFrmMain;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    app.exec();
+  } catch (const std::exception& e) {
+    dlg::ShowMessage(e.what());
+  } catch (...) {
+    dlg::ShowMessage("");
+  }
+  return 0;
 }

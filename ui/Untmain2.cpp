@@ -1,0 +1,769 @@
+// The main window's case tree (display styles, sort orders, the background loader and the
+// busy flag) and its case commands (save, new, view, delete, move) with their note files.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "calendar/Yidateex.h"
+#include "chart/Liurenex.h"
+#include "platform/Files.h"
+#include "platform/qt/GbkEdit.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/RichEdit.h"
+#include "ui/Imcode.h"
+#include "ui/UntFLei.h"
+#include "ui/UntMain.h"
+
+namespace {
+
+AnsiString T(const char* utf8) { return gbk::FromUtf8(utf8); }
+
+const AnsiString kWindowCaption = "QuembyVorlanth1.3 ";
+const AnsiString kReading = T("数据处理.....");
+const AnsiString kLoading = T("加载.....");
+const AnsiString kNoRecords = T("没有记录，无从查找。");
+const AnsiString kCaseTotalFmt = T("【 %d 条案例】");
+const AnsiString kLunarMark = T(" 农");
+const AnsiString kSolarMark = T(" 公");
+const AnsiString kLeapMark = T("闰");
+const AnsiString kCastBeforeSave = T("请先排一个正确的盘后再保存");
+const AnsiString kHint = T("提示");
+const AnsiString kUpdateQuestion = T("要修改“%s”这条案例吗？");
+const AnsiString kUpdated = T("已保存编辑后的案例。");
+const AnsiString kNewQuestion = T("确定要开始建立一个新课例吗?这将清除现有评语！");
+const AnsiString kNewTitle = T("新建");
+const AnsiString kCommentChanged = T("当前评语文本已改变，要保存吗？");
+const AnsiString kRecordChanged = T("当前记录文本已改变，要保存吗？");
+const AnsiString kPingYuStart = T("输入自己的评语：");
+const AnsiString kErrorTitle = T("错误");
+const AnsiString kSelectCase = T("请先选择一个案例！");
+const AnsiString kDeleteQuestion1 = T("确定要删除“");
+const AnsiString kDeleteQuestion2 = T("”这个案例吗？");
+const AnsiString kDeleteTitle = T("注意");
+const AnsiString kDeleteLoaded = T("确定要删除当前正在查看的案例吗？");
+const AnsiString kSaveNew = T("存新");
+const AnsiString kSaveOld = T("存旧");
+const AnsiString kNoteWriteFailed = T("无法写入评语文件：%s");
+const AnsiString kNoteDeleteFailed = T("无法删除评语文件：%s");
+
+constexpr int kRoleId = Qt::UserRole;
+constexpr int kRoleImage = Qt::UserRole + 1;
+constexpr int kRoleSelImage = Qt::UserRole + 2;
+
+AnsiString FormatInt(const AnsiString& fmt, int v) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, fmt.c_str(), v);
+  return buf;
+}
+
+// The tree's images: 0 female case, 1 male case, 2 category, 3 unused, 4 selected case.
+const QIcon& TreeImage(int index, int selIndex) {
+  static QIcon icons[5][5];
+  static bool made = false;
+  if (!made) {
+    const QColor colours[5] = {QColor(220, 60, 120), QColor(40, 90, 200), QColor(200, 160, 40),
+                               QColor(128, 128, 128), QColor(40, 160, 60)};
+    QPixmap pix[5];
+    for (int i = 0; i < 5; ++i) {
+      pix[i] = QPixmap(16, 16);
+      pix[i].fill(Qt::transparent);
+      QPainter p(&pix[i]);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setBrush(colours[i]);
+      p.setPen(Qt::NoPen);
+      if (i == 2)
+        p.drawRect(2, 4, 12, 9);
+      else
+        p.drawEllipse(3, 3, 10, 10);
+    }
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) {
+        icons[i][j].addPixmap(pix[i], QIcon::Normal);
+        icons[i][j].addPixmap(pix[j], QIcon::Selected);
+      }
+    made = true;
+  }
+  return icons[index < 0 || index > 4 ? 0 : index][selIndex < 0 || selIndex > 4 ? 0 : selIndex];
+}
+
+int Level(QTreeWidgetItem* n) {
+  int l = 0;
+  for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) ++l;
+  return l;
+}
+
+// Primary and secondary keys of a mode: true when a goes before b.
+bool PrimaryBefore(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
+  switch (mode) {
+    case 1: return a.DateKey > b.DateKey;
+    case 2: return a.DateKey < b.DateKey;
+    case 3: return a.SurnameKey < b.SurnameKey;
+    default: return a.SurnameKey > b.SurnameKey;
+  }
+}
+bool PrimaryEqual(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
+  return mode <= 2 ? a.DateKey == b.DateKey : a.SurnameKey == b.SurnameKey;
+}
+// Within a run of equal primary keys: an existing item x stays before the new one y.
+bool StaysBefore(const TCusTreeItem& x, const TCusTreeItem& y, int mode) {
+  return mode <= 2 ? !(x.SurnameKey > y.SurnameKey) : !(x.DateKey < y.DateKey);
+}
+
+}  // namespace
+
+// The result the loader thread hands to the window.
+struct TLoaderResult {
+  bool stopped = false;
+  std::vector<TCusTreeItem> items;
+  std::vector<AnsiString> classes;
+};
+
+// ---- node text and keys ----
+
+AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
+  AnsiString t = rec.name;
+  while (t.size() < 8) t += ' ';
+  t += rec.lunar ? kLunarMark : kSolarMark;
+  if (rec.lunar && rec.leap) t += kLeapMark;
+  int y = rec.date.year;
+  if (y <= 0) y -= 1;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d ", y, rec.date.month, rec.date.day, rec.date.hour,
+                rec.date.minute);
+  t += buf;
+  t += rec.event;
+  return t;
+}
+
+AnsiString TFrmMain::GetSurnameOrder() {
+  AnsiString all;
+  for (const std::string& s : ImSurnames()) all += s;
+  return all;
+}
+
+namespace {
+
+// The sort keys of a case; false when the case is left out of a sorted display.
+bool MakeKeys(const TRecordData& rec, const AnsiString& surnames, MYiDateEx& cal, ImCode& im, TCusTreeItem& item) {
+  DateTimeRec solar = rec.date;
+  if (rec.lunar) {
+    std::string err;
+    if (!cal.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+  }
+  item.DateKey = cal.DateToJd(solar);
+  std::string name = rec.name;
+  std::string first = name.substr(0, gbk::CharLen(name, 0));
+  AnsiString code = first.empty() ? AnsiString() : im.GetPinYin(first, 0);
+  if (first.size() == 2)
+    for (char& ch : code)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  int letter = code.empty() ? 32 : static_cast<unsigned char>(code[0]);
+  int rank = 0;
+  if (!first.empty()) {
+    std::size_t pos = gbk::Find(surnames, first);
+    if (pos != std::string::npos) rank = static_cast<int>(pos / 2 + 1);
+  }
+  item.SurnameKey = letter * 1000 + rank;
+  return true;
+}
+
+}  // namespace
+
+// ---- sorted insertion ----
+
+int TFrmMain::FindTieIndex(int mid, const TCusTreeItem& item, const std::vector<TCusTreeItem>& items, int mode) {
+  int i = mid;
+  while (i > 0 && PrimaryEqual(items[i - 1], item, mode)) --i;
+  const int n = static_cast<int>(items.size());
+  while (i < n && PrimaryEqual(items[i], item, mode) && StaysBefore(items[i], item, mode)) ++i;
+  return i;
+}
+
+void TFrmMain::InsertCaseItem(const TCusTreeItem& item, std::vector<TCusTreeItem>& items, int mode) {
+  int lo = 0, hi = static_cast<int>(items.size()) - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (PrimaryEqual(item, items[mid], mode)) {
+      lo = FindTieIndex(mid, item, items, mode);
+      break;
+    }
+    if (PrimaryBefore(item, items[mid], mode))
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  items.insert(items.begin() + lo, item);
+}
+
+// ---- reading ----
+
+bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const AnsiString& surnames,
+                             std::vector<TCusTreeItem>& items, std::vector<AnsiString>& classesInUse,
+                             const std::function<void()>& onStart) {
+  std::vector<AnsiString> classes;
+  CaseBase.GetClassNames(classes);
+  std::vector<int> counters(classes.size(), 0);
+  if (onStart) onStart();
+  items.clear();
+  classesInUse.clear();
+  MYiDateEx cal;
+  ImCode im;
+  CaseBase.OpenDb();
+  for (int id : ids) {
+    if (StopLoading) {
+      CaseBase.CloseDb();
+      items.clear();
+      return false;
+    }
+    TRecordData rec;
+    if (!CaseBase.GetCaseOpened(id, rec)) continue;
+    TCusTreeItem item;
+    item.Id = id;
+    item.ClassName = rec.className;
+    if (sortMode != 0 && !MakeKeys(rec, surnames, cal, im, item)) continue;
+    item.Text = GetCaseNodeText(rec);
+    item.Male = rec.male != 0 ? 1 : 0;
+    items.push_back(std::move(item));
+    for (std::size_t c = 0; c < classes.size(); ++c)
+      if (SameTextAnsi(classes[c], rec.className)) {
+        ++counters[c];
+        break;
+      }
+  }
+  CaseBase.CloseDb();
+  if (sortMode >= 1 && sortMode <= 4) {
+    // The same order as inserting each item at its sorted place as it is read (ties keep
+    // the reading order), without shifting the array once per case.
+    std::stable_sort(items.begin(), items.end(), [sortMode](const TCusTreeItem& a, const TCusTreeItem& b) {
+      if (!PrimaryEqual(a, b, sortMode)) return PrimaryBefore(a, b, sortMode);
+      return sortMode <= 2 ? a.SurnameKey < b.SurnameKey : a.DateKey > b.DateKey;
+    });
+  }
+  for (std::size_t c = 0; c < classes.size(); ++c)
+    if (counters[c] > 0) classesInUse.push_back(classes[c]);
+  return true;
+}
+
+// ---- filling ----
+
+QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& text, int image, int selImage) {
+  auto* n = new QTreeWidgetItem;
+  n->setText(0, qtext::ToQ(text));
+  n->setData(0, kRoleImage, image);
+  n->setData(0, kRoleSelImage, selImage);
+  n->setIcon(0, TreeImage(image, selImage));
+  if (parent)
+    parent->addChild(n);
+  else
+    Tree->addTopLevelItem(n);
+  return n;
+}
+
+void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::vector<AnsiString>& classes) {
+  Tree->clear();
+  std::vector<QTreeWidgetItem*> roots;
+  std::vector<AnsiString> rootTexts;
+  if (ShowStyle == 0)
+    for (const AnsiString& c : classes) {
+      roots.push_back(AddNode(nullptr, c, 2, 2));
+      rootTexts.push_back(c);
+    }
+  Tree->setEnabled(false);
+  Tree->setUpdatesEnabled(false);
+  const int count = static_cast<int>(items.size());
+  int added = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i % 50 == 0) {
+      SetCaption(std::to_string(count - i));
+      QApplication::processEvents();
+      if (StopLoading) break;
+    }
+    const TCusTreeItem& it = items[i];
+    QTreeWidgetItem* parent = nullptr;
+    if (ShowStyle == 0) {
+      auto f = std::find(rootTexts.begin(), rootTexts.end(), it.ClassName);
+      if (f != rootTexts.end()) {
+        parent = roots[f - rootTexts.begin()];
+      } else {
+        parent = AddNode(nullptr, it.ClassName, 2, 2);
+        roots.push_back(parent);
+        rootTexts.push_back(it.ClassName);
+      }
+    }
+    QTreeWidgetItem* n = AddNode(parent, it.Text, it.Male, 4);
+    n->setData(0, kRoleId, it.Id);
+    ++added;
+  }
+  Tree->setUpdatesEnabled(true);
+  Tree->setEnabled(true);
+  SetCaseTotal(added);
+  SetCaption(kWindowCaption);
+}
+
+void TFrmMain::ShowCases(const std::vector<int>& ids) {
+  StopLoading = false;
+  TreeTag = 1;
+  ++uiDisplay_;
+  std::vector<TCusTreeItem> items;
+  std::vector<AnsiString> classes;
+  bool read = LoadCaseItems(ids, SortMode, SurnameOrder, items, classes, [this] {
+    SetCaption(kReading);
+    QApplication::processEvents();
+  });
+  if (read) FillCaseTree(items, classes);
+  --uiDisplay_;
+  TreeTag = 0;
+  CloseAfterDisplay();
+}
+
+// ---- queries ----
+
+void TFrmMain::GetShownCaseIds(std::vector<int>& ids) const {
+  ids.clear();
+  const int level = CaseLevel();
+  for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+    if (Level(*it) == level) ids.push_back(GetNodeCaseId(*it));
+}
+
+void TFrmMain::GetClassNodes(std::vector<AnsiString>& texts, std::vector<QTreeWidgetItem*>& nodes) const {
+  texts.clear();
+  nodes.clear();
+  if (ShowStyle != 0) return;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
+    nodes.push_back(Tree->topLevelItem(i));
+    texts.push_back(NodeText(Tree->topLevelItem(i)));
+  }
+}
+
+QTreeWidgetItem* TFrmMain::FindCaseNode(int id) const {
+  const int level = CaseLevel();
+  for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+    if (Level(*it) == level && GetNodeCaseId(*it) == id) return *it;
+  return nullptr;
+}
+
+int TFrmMain::GetNodeCaseId(QTreeWidgetItem* node) const {
+  if (!node) return -1;
+  QVariant v = node->data(0, kRoleId);
+  return v.isValid() ? v.toInt() : -1;
+}
+
+int TFrmMain::GetSelectedCaseId() const {
+  QList<QTreeWidgetItem*> sel = Tree->selectedItems();
+  if (sel.isEmpty() || Level(sel.first()) != CaseLevel()) return -1;
+  return GetNodeCaseId(sel.first());
+}
+
+AnsiString TFrmMain::NodeText(QTreeWidgetItem* node) { return qtext::ToGbk(node->text(0)); }
+int TFrmMain::NodeImage(QTreeWidgetItem* node) { return node->data(0, kRoleImage).toInt(); }
+
+void TFrmMain::SetCaseTotal(int n) {
+  CaseTotal = n;
+  pMenuRecord->setText(qtext::ToQ(FormatInt(kCaseTotalFmt, n)));
+}
+
+// ---- redisplay commands ----
+
+void TFrmMain::TickStyleItems() {
+  int g0 = 0, g2 = 1;
+  for (QAction* a : pMenuShowStyle->actions()) {
+    if (a->isSeparator()) continue;
+    int group = a->property("GroupIndex").toInt();
+    if (group == 0) {
+      a->setChecked(g0 == ShowStyle);
+      ++g0;
+    } else if (group == 2) {
+      a->setChecked(g2 == (SortMode == 0 ? 5 : SortMode));
+      ++g2;
+    }
+  }
+}
+
+void TFrmMain::ShowStyleClick(QAction* item) {
+  if (TreeTag != 0) {
+    TickStyleItems();
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  if (!item) return;
+  int group = item->property("GroupIndex").toInt();
+  for (QAction* a : pMenuShowStyle->actions())
+    if (a != item && !a->isSeparator() && a->property("GroupIndex").toInt() == group) a->setChecked(false);
+  item->setChecked(true);
+  std::vector<int> ids;
+  GetShownCaseIds(ids);
+  int g0 = 0, g2 = 1;
+  for (QAction* a : pMenuShowStyle->actions()) {
+    if (a->isSeparator()) continue;
+    int g = a->property("GroupIndex").toInt();
+    if (g == 0) {
+      if (a->isChecked()) ShowStyle = g0;
+      ++g0;
+    } else if (g == 2) {
+      if (a->isChecked()) SortMode = g2 == 5 ? 0 : g2;
+      ++g2;
+    }
+  }
+  ShowCases(ids);
+}
+
+void TFrmMain::N25Click() {
+  if (TreeTag != 0) {
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  std::vector<int> ids;
+  GetShownCaseIds(ids);
+  ShowCases(ids);
+}
+
+void TFrmMain::WaitLoader() {
+  if (LoaderThread.joinable()) LoaderThread.join();
+}
+
+void TFrmMain::pop_s_fullClick() {
+  if (TreeTag != 0) {
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  int n = CaseBase.GetPrimaryId();
+  if (n == 0) {
+    dlg::ShowMessage(kNoRecords);
+    return;
+  }
+  WaitLoader();  // the previous loader has ended: the tree is not busy
+  StopLoading = false;
+  TreeTag = 1;
+  SetCaption(kLoading);
+  std::vector<int> ids;
+  ids.reserve(n);
+  for (int i = n; i >= 1; --i) ids.push_back(i);
+  const int mode = SortMode;
+  const AnsiString surnames = SurnameOrder;
+  LoaderThread = std::thread([this, ids = std::move(ids), mode, surnames] {
+    auto result = std::make_shared<TLoaderResult>();
+    // The loader touches no control: the caption and the results go to the UI thread.
+    bool read = LoadCaseItems(ids, mode, surnames, result->items, result->classes, [this] {
+      QMetaObject::invokeMethod(this, [this] { if (!closed_) SetCaption(kReading); }, Qt::QueuedConnection);
+    });
+    result->stopped = !read;
+    QMetaObject::invokeMethod(this, [this, result] { LoaderDone(result); }, Qt::QueuedConnection);
+  });
+}
+
+void TFrmMain::LoaderDone(std::shared_ptr<TLoaderResult> result) {
+  if (closed_ || TreeTag == 0) return;
+  if (result->stopped || StopLoading) {
+    TreeTag = 0;
+    return;
+  }
+  ++uiDisplay_;
+  FillCaseTree(result->items, result->classes);
+  if (PendingWindowState != -1 && !StopLoading) {
+    if (PendingWindowState == 1)
+      setWindowState(Qt::WindowMinimized);
+    else if (PendingWindowState == 2)
+      setWindowState(Qt::WindowMaximized);
+    else
+      setWindowState(Qt::WindowNoState);
+    PendingWindowState = -1;
+  }
+  --uiDisplay_;
+  TreeTag = 0;
+  CloseAfterDisplay();
+}
+
+// ---- case commands ----
+
+void TFrmMain::SetSaveButton(bool stored) {
+  SbtoSave->setText(qtext::ToQ(stored ? kSaveOld : kSaveNew));
+  SbtoSave->setStyleSheet(stored ? QStringLiteral("color: blue;") : QStringLiteral("color: black;"));
+  saveButtonBlue_ = stored;
+}
+
+AnsiString TFrmMain::GetPingYuText() {
+  AnsiString t = RedtPingYu->Text();
+  t.erase(std::remove(t.begin(), t.end(), '\''), t.end());
+  return t;
+}
+
+std::string TFrmMain::MakeNoteFileName(const TRecordData& rec, AnsiString& base) {
+  return CaseBase.MakeRemarkFileName(rec, base);
+}
+
+void TFrmMain::SaveCase() {
+  if (TreeTag != 0) {
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  if (!ChartValid) {
+    dlg::MessageBox(this, kCastBeforeSave, kHint, dlg::btnOk, dlg::iconInformation);
+    return;
+  }
+  if (CaseLoaded) {
+    char q[512];
+    std::snprintf(q, sizeof q, kUpdateQuestion.c_str(), LoadedRecord.name);
+    if (dlg::MessageBox(this, q, kHint, dlg::btnYesNo, dlg::iconInformation) != dlg::idYes) return;
+    CurrentRecord.remarkText = GetPingYuText();
+    if (CaseBase.UpdateCase(LoadedCaseId, CurrentRecord) != 1) {
+      dlg::ShowMessage(CaseBase.LastMessage);
+      return;
+    }
+    if (!LoadedNotePath.empty()) {
+      files::ForceDirectories(files::ExtractFilePath(LoadedNotePath));
+      if (!RedtPingYu->SaveToFile(LoadedNotePath)) {
+        dlg::ShowMessage(FormatPath(kNoteWriteFailed, LoadedNotePath));
+        return;
+      }
+    }
+    RedtPingYu->SetModified(false);
+    std::snprintf(LoadedRecord.name, sizeof LoadedRecord.name, "%s", CurrentRecord.name);
+    if (QTreeWidgetItem* node = FindCaseNode(LoadedCaseId)) {
+      node->setText(0, qtext::ToQ(GetCaseNodeText(CurrentRecord)));
+      int image = CurrentRecord.male ? 1 : 0;
+      node->setData(0, kRoleImage, image);
+      node->setData(0, kRoleSelImage, 4);
+      node->setIcon(0, TreeImage(image, 4));
+      if (node->parent()) node->parent()->setExpanded(true);
+      dlg::ShowMessage(kUpdated);
+    }
+    return;
+  }
+  std::vector<AnsiString> classes;
+  CaseBase.GetClassNames(classes);
+  auto* d = new TFrmFenLei(this);
+  d->SetItems(classes);
+  if (dlg::ShowModal(d) != dlg::idOk) {
+    delete d;
+    return;
+  }
+  CurrentRecord.className = d->FenLeiName;
+  delete d;
+  AnsiString base;
+  std::string path = MakeNoteFileName(CurrentRecord, base);
+  files::ForceDirectories(CaseBase.RemarkDir());
+  if (!RedtPingYu->SaveToFile(path)) {
+    dlg::ShowMessage(FormatPath(kNoteWriteFailed, path));
+    return;
+  }
+  CurrentRecord.remarkFile = base;
+  CurrentRecord.remarkText = GetPingYuText();
+  int id = CaseBase.AddCase(CurrentRecord);
+  if (id == -1) {
+    // The case is not stored: its note file must not stay behind without an owner.
+    files::DeleteFile(path);
+    dlg::ShowMessage(CaseBase.LastMessage);
+    return;
+  }
+  LoadedNotePath = path;
+  SetCaseTotal(CaseTotal + 1);
+  QTreeWidgetItem* parent = nullptr;
+  if (ShowStyle == 0) {
+    std::vector<AnsiString> texts;
+    std::vector<QTreeWidgetItem*> nodes;
+    GetClassNodes(texts, nodes);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (SameTextAnsi(texts[i], CurrentRecord.className)) {
+        parent = nodes[i];
+        break;
+      }
+    if (!parent) parent = AddNode(nullptr, CurrentRecord.className, 2, 2);
+  }
+  QTreeWidgetItem* n = AddNode(parent, GetCaseNodeText(CurrentRecord), CurrentRecord.male ? 1 : 0, 4);
+  n->setData(0, kRoleId, id);
+  if (parent) parent->setExpanded(true);
+  LoadedCaseId = id;
+  CaseLoaded = true;
+  RedtPingYu->SetModified(false);
+  SetSaveButton(true);
+  CopyRecordData(LoadedRecord, CurrentRecord);
+}
+
+AnsiString TFrmMain::FormatPath(const AnsiString& fmt, const std::string& path) {
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, fmt.c_str(), gbk::FromUtf8(path).c_str());
+  return buf;
+}
+
+void TFrmMain::BtoNewKeClick() {
+  if (dlg::MessageBox(this, kNewQuestion, kNewTitle, dlg::btnYesNo, dlg::iconInformation) != dlg::idYes) return;
+  if (CaseLoaded && RedtPingYu->Modified()) {
+    if (dlg::MessageBox(this, kCommentChanged, kHint, dlg::btnYesNo, dlg::iconWarning) == dlg::idYes) SaveCase();
+  }
+  CaseLoaded = false;
+  RedtOut->Clear();
+  RedtPingYu->setPlainText(qtext::ToQ(kPingYuStart));
+  RedtPingYu->SetModified(false);
+  ChartValid = false;
+  SetSaveButton(false);
+  CboZhanShi->setCurrentIndex(0);
+  for (int& e : CurrentRecord.addrExtra) e = -1;
+}
+
+void TFrmMain::pop_ming_paiClick() {
+  if (TreeTag != 0) {
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  int id = GetSelectedCaseId();
+  if (id == -1) return;
+  TRecordData rec;
+  if (!CaseBase.GetCase(id, rec)) return;
+  if (CaseLoaded && RedtPingYu->Modified()) {
+    if (dlg::MessageBox(this, kRecordChanged, kHint, dlg::btnYesNo, dlg::iconWarning) == dlg::idYes) SaveCase();
+  }
+  CopyRecordData(CurrentRecord, rec);
+  CopyRecordData(LoadedRecord, rec);
+  CurrentRecord.panStyle = N8->isChecked() ? 0 : 1;
+  ChartValid = false;
+  if (rec.lunar)
+    RdoNong->setChecked(true);
+  else
+    RdoGong->setChecked(true);
+  ChkRun->setChecked(rec.leap != 0);
+  EdtYear->SetText(std::to_string(rec.date.year));
+  UpYear->SetPosition(rec.date.year - 1900);
+  CboM->setCurrentIndex(rec.date.month - 1);
+  CboD->setCurrentIndex(rec.date.day - 1);
+  CboH->setCurrentIndex(rec.date.hour);
+  CboMinute->setCurrentIndex(rec.date.minute);
+  CboZhanShi->setCurrentIndex(rec.zhanShi);
+  CboYy->setCurrentIndex(rec.guiStyle);
+  if (rec.male)
+    RdoMan->setChecked(true);
+  else
+    RdoWoman->setChecked(true);
+  LedtYear->SetText(std::to_string(rec.birthYear));
+  EdtName->SetText(rec.name);
+  CboProv->setCurrentIndex(rec.prov < CboProv->count() ? rec.prov : -1);
+  CboProvClick();
+  CboCity->setCurrentIndex(rec.city < CboCity->count() ? rec.city : 0);
+  EdtEvent->SetText(rec.event);
+  CaseLoaded = true;
+  LoadedCaseId = id;
+  LoadedNotePath = CaseBase.RemarkFilePath(rec.remarkFile);
+  if (!LoadedNotePath.empty() && files::FileExists(LoadedNotePath)) {
+    RedtPingYu->Clear();
+    RedtPingYu->LoadFromFile(LoadedNotePath);
+  } else {
+    RedtPingYu->setPlainText(qtext::ToQ(rec.remarkText));
+  }
+  if (!Chart->PaiPan(CurrentRecord)) {
+    dlg::MessageBox(this, Chart->errText, kErrorTitle, dlg::btnOk, dlg::iconError);
+    return;
+  }
+  ChartValid = true;
+  RedtPingYu->SetModified(false);
+  SetSaveButton(true);
+}
+
+void TFrmMain::pop_ming_deleteClick() {
+  if (TreeTag != 0) {
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  int id = GetSelectedCaseId();
+  if (id == -1) {
+    dlg::ShowMessage(kSelectCase);
+    return;
+  }
+  QTreeWidgetItem* node = Tree->selectedItems().first();
+  AnsiString name = NodeText(node);
+  name = name.substr(0, name.find(' '));
+  if (dlg::MessageBox(this, kDeleteQuestion1 + name + kDeleteQuestion2, kDeleteTitle, dlg::btnYesNo,
+                      dlg::iconWarning, 2) != dlg::idYes)
+    return;
+  bool loaded = CaseLoaded && id == LoadedCaseId;
+  std::string notePath;
+  if (loaded) {
+    if (dlg::MessageBox(this, kDeleteLoaded, kHint, dlg::btnYesNo, dlg::iconWarning) != dlg::idYes) return;
+    notePath = LoadedNotePath;
+  } else {
+    TRecordData rec;
+    if (CaseBase.GetCase(id, rec)) notePath = CaseBase.RemarkFilePath(rec.remarkFile);
+  }
+  // The row goes first: when the store refuses, the node and the note file stay with it.
+  if (CaseBase.DeleteCase(id) != 1) {
+    dlg::ShowMessage(CaseBase.LastMessage);
+    return;
+  }
+  if (loaded) {
+    RedtOut->Clear();
+    ChartValid = false;
+    CaseLoaded = false;
+    SetSaveButton(false);
+  }
+  if (!notePath.empty() && files::FileExists(notePath) && !files::DeleteFile(notePath))
+    dlg::ShowMessage(FormatPath(kNoteDeleteFailed, notePath));
+  delete node;
+  SetCaseTotal(CaseTotal - 1);
+}
+
+void TFrmMain::TreeMouseDown(Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  pop_ming_move->clear();
+  QList<QTreeWidgetItem*> sel = Tree->selectedItems();
+  if (sel.isEmpty() || ShowStyle != 0 || Level(sel.first()) != 1) return;
+  AnsiString own = NodeText(sel.first()->parent());
+  std::vector<AnsiString> texts;
+  std::vector<QTreeWidgetItem*> nodes;
+  GetClassNodes(texts, nodes);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] == own) continue;
+    QAction* a = pop_ming_move->addAction(qtext::ToQ(texts[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    a->setProperty("Caption", QByteArray::fromStdString(texts[i]));
+    a->setProperty("Tag", static_cast<int>(i));
+    connect(a, &QAction::triggered, this, [this, a] { MoveCaseToCategory(a); });
+  }
+}
+
+void TFrmMain::MoveCaseToCategory(QAction* item) {
+  if (TreeTag != 0) {
+    dlg::ShowMessage(kMsgWaitLoading);
+    return;
+  }
+  QList<QTreeWidgetItem*> sel = Tree->selectedItems();
+  if (!item || sel.isEmpty() || ShowStyle != 0 || Level(sel.first()) != 1) return;
+  QTreeWidgetItem* node = sel.first();
+  int id = GetNodeCaseId(node);
+  TRecordData rec;
+  if (!CaseBase.GetCase(id, rec)) {
+    dlg::ShowMessage(CaseBase.LastMessage);
+    return;
+  }
+  AnsiString category = item->property("Caption").toByteArray().toStdString();
+  rec.className = category;
+  if (CaseBase.UpdateCase(id, rec) != 1) {
+    dlg::ShowMessage(CaseBase.LastMessage);
+    return;
+  }
+  if (CaseLoaded && id == LoadedCaseId) {
+    // A later update of the loaded case must keep the new category.
+    CurrentRecord.className = category;
+    LoadedRecord.className = category;
+  }
+  std::vector<AnsiString> texts;
+  std::vector<QTreeWidgetItem*> nodes;
+  GetClassNodes(texts, nodes);
+  QTreeWidgetItem* root = nullptr;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (SameTextAnsi(texts[i], category)) {
+      root = nodes[i];
+      break;
+    }
+  if (!root) return;
+  AnsiString text = NodeText(node);
+  delete node;
+  QTreeWidgetItem* n = AddNode(root, text, rec.male ? 1 : 0, 4);
+  n->setData(0, kRoleId, id);
+}
