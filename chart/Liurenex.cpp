@@ -3,6 +3,7 @@
 // plate (header, pillars, month general, the two plate layouts, commentary and hint).
 #include "chart/Liurenex.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -50,7 +51,7 @@ struct ChartTexts {
   std::string early = G("初");
   std::string hour = G(" %s时。");
   std::string event0 = G("\r\n占问事宜：%s\r\n");
-  std::string lonLat = G("经度:%0.1f,纬度:%0.1f。\r\n");
+  std::string lonLat = G("经度:%s,纬度:%s。\r\n");  // degrees with one decimal, OneDecimal
   std::string event1 = G("占问事宜：%s\r\n");
   std::string beijing = G("公历：%d年%d月%d日%d时%d分(北京时间)\r\n");
   std::string corrected = G("公历：%d年%d月%d日%d时%d分");
@@ -107,6 +108,14 @@ std::string FormatC(const char* fmt, ...) {
 template <class... Args>
 std::string Format(const std::string& fmt, Args... args) {
   return FormatC(fmt.c_str(), args...);
+}
+
+// A number with one decimal and a decimal point whatever the C locale says (the window
+// toolkit switches the process to the user's locale, where it may be a comma).
+std::string OneDecimal(double v) {
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
 }
 
 const char* Gan(int stem) { return TianGanName[FloorMod(stem, 10)]; }
@@ -429,7 +438,7 @@ void MLiuRenEx::WriteHeader() {
     lineText += Format(t.event0, rec.event);
     b = Format(t.beijing, inTime.year, inTime.month, inTime.day, inTime.hour, inTime.minute);
   } else {
-    lineText += Format(t.lonLat, static_cast<double>(rec.lon), static_cast<double>(rec.lat));
+    lineText += Format(t.lonLat, OneDecimal(rec.lon).c_str(), OneDecimal(rec.lat).c_str());
     lineText += Format(t.event1, rec.event);
     b = Format(t.beijing, inTime.year, inTime.month, inTime.day, inTime.hour, inTime.minute);
     b += Format(t.corrected, panTime.year, panTime.month, panTime.day, panTime.hour, panTime.minute);

@@ -2,6 +2,8 @@
 // colours, styles and marks, the lesson commentary and the hint.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "ChartFixture.h"
 
 namespace {
@@ -181,6 +183,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "占问事宜：问事", "公历：2024年3月1日6时0分(北京时间)", "公历：2024年3月1日5时48分(真太阳时)",
                     "农历：二○二四年 正月 廿一日 卯时。"}}),
     [](const ::testing::TestParamInfo<HeaderCase>& i) { return std::string(i.param.label); });
+
+// The window toolkit puts the process into the user's locale; the place line keeps its
+// decimal point where that locale writes a comma.
+TEST_F(ChartTextTest, PlaceLineKeepsTheDecimalPointInEveryLocale) {
+  struct NumericLocale {
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, previous.c_str()); }
+  } guard;
+  bool switched = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "nl_NL.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      switched = true;
+      break;
+    }
+  if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+  SetSetting("iDate", 2);
+  TRecordData r = JiaZiRecord();
+  r.lon = 116.46f;
+  r.lat = -0.05f;
+  ASSERT_TRUE(chart.PaiPan(r)) << U(chart.errText);
+  EXPECT_EQ(Lines().at(0), "求测人：某人(年命:甲子、行年:丙午)，预测地:未知地。经度:116.5,纬度:-0.1。");
+}
 
 struct LunarTextCase {
   const char* label;
