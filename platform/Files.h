@@ -1,7 +1,8 @@
 #pragma once
 // File functions in place of the Windows ones: the program folder, existence, copy,
 // delete, rename, find by pattern, whole-file read and write and an atomic replace.
-// Paths use "/". Every operation that changes the disk passes the fault seam first, so
+// Paths use "/" and are file-system bytes (UTF-8): a GBK name becomes part of a path only
+// through gbk::ToUtf8. Every operation that changes the disk passes the fault seam first, so
 // tests can make any single step fail without test-only branches in the callers.
 #include <functional>
 #include <string>
