@@ -337,3 +337,42 @@ TEST_F(BulkTest, DeleteAllReportsFailures) {
   EXPECT_FALSE(base.DeleteAllData());
   EXPECT_EQ(U(base.LastMessage), "无法删除评语文件！");
 }
+
+TEST_F(BulkTest, RestoredRowWithAHostileNoteNameGetsANewOne) {
+  std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak + "LiuRen_f");
+  {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
+    TRecordData r = MakeCase("h", 2002, 2, 2, 2, 2, G("求财"), "H");
+    r.remarkFile = "../../escape";
+    other.AddCase(r);
+    TRecordData ok = MakeCase("k", 2002, 2, 2, 2, 2, G("求财"), "K");
+    other.AddCase(ok);
+  }
+  ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/k_note.rtf", "K"));
+  ASSERT_TRUE(files::WriteFile(bak + "escape.rtf", "outside"));
+  EXPECT_EQ(base.RestoreFrom(bak), 1) << U(base.LastMessage);
+  MRecordBase after;
+  ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+  TRecordData r;
+  ASSERT_TRUE(after.GetCase(1, r));
+  EXPECT_EQ(r.remarkFile, "h_200202020202");
+  AnsiString text;
+  ASSERT_TRUE(ReadNoteText(after.RemarkFilePath(r.remarkFile), text));
+  EXPECT_EQ(text, "H");
+  EXPECT_FALSE(files::FileExists(dir.file("escape.rtf")));
+  std::string data;
+  files::ReadFile(bak + "escape.rtf", data);
+  EXPECT_EQ(data, "outside");
+}
+
+TEST_F(BulkTest, CompactionProgressTexts) {
+  for (int i = 1; i <= 10; ++i) base.AddCase(*std::make_unique<TRecordData>(MakeCase("c", 2000, 1, 1, 1, 1)));
+  ProgressLog log;
+  EXPECT_EQ(base.CompactBase(&log), 10);
+  ASSERT_EQ(log.texts.size(), 11u);
+  EXPECT_EQ(log.texts[0], "整理进度：10％");
+  EXPECT_EQ(log.texts[9], "整理进度：100％");
+  EXPECT_EQ(log.texts[10], "整理进度：100％");
+}
