@@ -103,6 +103,14 @@ void CopyText(char* field, std::size_t width, const std::string& text) {
 }
 
 
+// "%1.6f" with a decimal point whatever the C locale says: the window toolkit switches
+// the process to the user's locale, which may write a comma.
+std::string FixedSix(float value) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 6);
+  return ec == std::errc() ? std::string(buf, p) : std::string("0.000000");
+}
+
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -286,8 +294,7 @@ void MRecordBase::CaseToValues(const TRecordData& rec, std::vector<AnsiString>& 
   v[7] = Fmt("%d%s%d", rec.prov, sep.c_str(), rec.city);
   for (int i = 0; i < 5 && rec.addrExtra[i] != -1; ++i) v[7] += Fmt("%s%d", sep.c_str(), rec.addrExtra[i]);
   v[8] = rec.addrName;
-  v[9] = Fmt("%1.6f%s%1.6f", static_cast<double>(rec.lon), sep.c_str(), static_cast<double>(rec.lat)) +
-         Fmt("%s%d", sep.c_str(), 8);
+  v[9] = FixedSix(rec.lon) + sep + FixedSix(rec.lat) + Fmt("%s%d", sep.c_str(), 8);
   v[10] = rec.remarkFile;
   v[11] = " ";
   v[12] = " ";

@@ -2,6 +2,7 @@
 // defaults, and the splitting of list values.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 
 #include "store/Recordbase.h"
@@ -220,4 +221,25 @@ TEST(RowMapping, SplitText) {
     MRecordBase::SplitText(c.in, list);
     EXPECT_EQ(list, c.out) << "'" << c.in << "'";
   }
+}
+
+TEST(RowMapping, CoordinatesKeepTheDecimalPointUnderAnyLocale) {
+  std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  bool switched = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) {
+      switched = true;
+      break;
+    }
+  MRecordBase b;
+  std::vector<AnsiString> v;
+  TRecordData r = ZhangSan();
+  r.lon = -0.5f;
+  b.CaseToValues(r, v);
+  TRecordData back;
+  b.ValuesToCase({"", "", "", "", "", "", "", "", "", v[9]}, back);
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(v[9], "-0.500000 39.900002 8");
+  EXPECT_FLOAT_EQ(back.lon, -0.5f);
+  if (!switched) std::printf("note: no locale with a decimal comma installed; ran under the C locale\n");
 }
