@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/Files.h"
 
@@ -62,6 +63,10 @@ std::vector<std::string> TUiScript::Texts() const {
 }
 
 MainWindowTest::MainWindowTest() {
+  // The one store object of the program keeps its id counter when bound to another file:
+  // every test starts from a fresh, unbound one.
+  CaseBase.~MRecordBase();
+  new (&CaseBase) MRecordBase();
   SetLocalClock([] { return DateTimeRec{2008, 5, 12, 14, 28}; });
 }
 
