@@ -735,11 +735,13 @@ class Reader {
   }
 
   void EndFontEntry() {
-    std::string name = fontName_;
+    const std::size_t first = fontName_.find_first_not_of(' ');
+    if (first == std::string::npos) {
+      fontName_.clear();
+      return;
+    }
+    std::string name = fontName_.substr(first, fontName_.find_last_not_of(' ') + 1 - first);
     fontName_.clear();
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    if (name.empty()) return;
     int cp = fontCpg_ > 0 ? fontCpg_ : CharsetCodePage(fontCharset_);
     fonts_[fontNum_] = Font{std::move(name), cp};
     fontCharset_ = -1;
