@@ -2,30 +2,60 @@
 
 #include <iconv.h>
 
+#include <cstdint>
+
 
 namespace gbk {
 namespace {
 
-// iconv descriptors are not thread-safe; the program converts from the UI thread and
-// the case loader, so each conversion opens its own descriptor.
-struct Iconv {
-  iconv_t cd;
-  Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (cd != (iconv_t)-1) iconv_close(cd);
+// GBK is converted through two tables built once from iconv: every double-byte code to
+// its Unicode code point, and every code point of the Basic Multilingual Plane back to
+// its GBK code. The tables make a conversion a plain loop, safe on any thread.
+struct Tables {
+  std::uint32_t toUnicode[126 * 191] = {};  // lead 0x81..0xFE, trail 0x40..0xFE; 0 = none
+  std::uint16_t fromUnicode[0x10000] = {};  // 0 = none
+  Tables() {
+    iconv_t cd = iconv_open("UTF-32LE", "GBK");
+    if (cd == (iconv_t)-1) return;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        if (trail == 0x7F) continue;
+        char in[2] = {char(lead), char(trail)};
+        unsigned char out[8];
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 2, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &ip, &inLeft, &op, &outLeft) == (std::size_t)-1 || inLeft != 0 || outLeft != 4) continue;
+        std::uint32_t cp = out[0] | (out[1] << 8) | (out[2] << 16) | (std::uint32_t(out[3]) << 24);
+        toUnicode[(lead - 0x81) * 191 + (trail - 0x40)] = cp;
+        if (cp < 0x10000 && cp >= 0x80 && fromUnicode[cp] == 0) fromUnicode[cp] = std::uint16_t((lead << 8) | trail);
+      }
+    iconv_close(cd);
   }
 };
 
-// Convert one GBK character (1 or 2 bytes); empty result when it is not valid.
-std::string DecodeOne(iconv_t cd, const char* p, std::size_t n) {
-  char out[8];
-  char* in = const_cast<char*>(p);
-  std::size_t inLeft = n;
-  char* o = out;
-  std::size_t outLeft = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &in, &inLeft, &o, &outLeft) == (std::size_t)-1 || inLeft != 0) return {};
-  return std::string(out, o - out);
+const Tables& GetTables() {
+  static const Tables* tables = new Tables;  // built once; never freed, so usable at exit
+  return *tables;
+}
+
+void PutUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
 }
 
 }  // namespace
@@ -33,7 +63,7 @@ std::string DecodeOne(iconv_t cd, const char* p, std::size_t n) {
 std::string FromUtf8(std::string_view utf8) {
   std::string result;
   result.reserve(utf8.size());
-  Iconv conv("GBK", "UTF-8");
+  const Tables* t = nullptr;
   std::size_t i = 0;
   while (i < utf8.size()) {
     unsigned char c = utf8[i];
@@ -42,30 +72,34 @@ std::string FromUtf8(std::string_view utf8) {
       ++i;
       continue;
     }
-    std::size_t len = (c >= 0xF0 && c <= 0xF4) ? 4 : (c >= 0xE0) ? 3 : (c >= 0xC2 && c <= 0xDF) ? 2 : 0;
-    if (len == 0 || c > 0xF4 || i + len > utf8.size()) {
+    std::size_t len = (c >= 0xF0 && c <= 0xF4) ? 4 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xC2 && c <= 0xDF) ? 2 : 0;
+    if (len == 0 || i + len > utf8.size()) {
       result += '?';
       ++i;
       continue;
     }
+    std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
     bool ok = true;
-    for (std::size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) ok = false;
-    if (!ok) {
+    for (std::size_t k = 1; k < len; ++k) {
+      unsigned char cc = utf8[i + k];
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms and surrogates are not characters.
+    if (!ok || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
       result += '?';
       ++i;
       continue;
     }
-    char out[8];
-    char* in = const_cast<char*>(utf8.data() + i);
-    std::size_t inLeft = len;
-    char* o = out;
-    std::size_t outLeft = sizeof out;
-    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    if (conv.cd == (iconv_t)-1 || iconv(conv.cd, &in, &inLeft, &o, &outLeft) == (std::size_t)-1)
+    if (!t) t = &GetTables();
+    std::uint16_t code = cp < 0x10000 ? t->fromUnicode[cp] : 0;
+    if (code) {
+      result += char(code >> 8);
+      result += char(code & 0xFF);
+    } else {
       result += '?';
-    else
-      result.append(out, o - out);
+    }
     i += len;
   }
   return result;
@@ -74,7 +108,7 @@ std::string FromUtf8(std::string_view utf8) {
 std::string ToUtf8(std::string_view s) {
   std::string result;
   result.reserve(s.size() * 3 / 2);
-  Iconv conv("UTF-8", "GBK");
+  const Tables* t = nullptr;
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = s[i];
@@ -84,8 +118,14 @@ std::string ToUtf8(std::string_view s) {
       continue;
     }
     if (IsLeadByte(c) && i + 1 < s.size() && IsTrailByte(s[i + 1])) {
-      std::string one = conv.cd == (iconv_t)-1 ? std::string() : DecodeOne(conv.cd, s.data() + i, 2);
-      result += one.empty() ? "\xEF\xBF\xBD" : one;
+      if (!t) t = &GetTables();
+      std::uint32_t cp = t->toUnicode[(c - 0x81) * 191 + (static_cast<unsigned char>(s[i + 1]) - 0x40)];
+      if (cp) {
+        PutUtf8(result, cp);
+        i += 2;
+        continue;
+      }
+      result += "\xEF\xBF\xBD";
       i += 2;
       continue;
     }
