@@ -2,7 +2,7 @@
 // Civil days of solar terms and new moons in Beijing time, and the layout of one Chinese
 // lunar year around a day: 25 solar terms from one winter solstice to the next, 15 new
 // moons bounding 14 months, month lengths and numbers, and the leap month. The calendar
-// facade (Calendar.h) is its only user and turns the layout into lunar dates.
+// facade (Yidateex.h) is its only user and turns the layout into lunar dates.
 //
 // Days are integer day numbers from J2000 (JD - 2451545) of the civil day in Beijing time
 // (UTC+8); years are astronomical (0 = 1 BC).
