@@ -1,0 +1,13 @@
+// The small-chart tests share one QApplication on the offscreen platform (the windows,
+// fonts and pictures need it). This is the one main of the folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
