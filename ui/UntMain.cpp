@@ -283,7 +283,7 @@ void TFrmMain::BuildControls() {
   auto makeStep = [&](const char* name) {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFixedSize(55 + 30, 24);
+    b->setMinimumSize(55, 24);
     ToolBar1->addWidget(b);
     return b;
   };
@@ -325,7 +325,9 @@ void TFrmMain::BuildControls() {
   // ---- input panel ----
   PanInput = new QWidget(central);
   PanInput->setObjectName(QStringLiteral("PanInput"));
-  PanInput->setFixedWidth(105);
+  // 105 wide at the design size; scaled fonts widen it through its controls.
+  PanInput->setMinimumWidth(105);
+  PanInput->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   hl->addWidget(PanInput);
   auto* pl = new QVBoxLayout(PanInput);
   pl->setContentsMargins(0, 0, 0, 0);
@@ -456,8 +458,6 @@ void TFrmMain::BuildControls() {
   il->addWidget(SbtoSave);
   SetSaveButton(false);
   connect(SbtoSave, &QToolButton::clicked, this, [this] { SbtoSaveClick(); });
-  AddItem(CboCity, kUnknownPlace);
-  CboCity->setCurrentIndex(0);
 }
 
 void TFrmMain::BuildMenus() {

@@ -199,15 +199,20 @@ TEST_F(MainWindowTest, MaintenanceExitWritesNoSettings) {
   EXPECT_FALSE(files::FileExists(dir.file("dat/qmxinit.ini")));
 }
 
-TEST_F(MainWindowTest, UiScalingLeavesTheChartPaneAlone) {
+TEST_F(MainWindowTest, UiScalingStepsTheControlsButNotTheChartPane) {
+  Open();
+  const qreal nameFont = w->EdtName->fontInfo().pointSizeF();
+  const int paneWidth = w->PanInput->width();
+  Free();
   WriteFile("dat/qmx.ini", "[set]\niFontSizeVar=4\n");
   UiFont.LoadSetting();
+  ASSERT_EQ(UiFont.SizeStep, 4);
   Open();
-  const int paneFont = w->RedtOut->font().pointSize();
-  EXPECT_GT(w->EdtName->font().pointSize(), 0);
-  EXPECT_EQ(w->CboProv->font().pointSize(), w->Panel2->font().pointSize());
-  EXPECT_EQ(w->RedtOut->font().pointSize(), paneFont);
+  EXPECT_GT(w->EdtName->fontInfo().pointSizeF(), nameFont);
+  EXPECT_GT(w->PanInput->width(), paneWidth);
+  EXPECT_EQ(w->RedtOut->FontSize(), 12);  // the chart pane keeps its own font
   Free();
   files::DeleteFile(dir.file("dat/qmx.ini"));
   UiFont.LoadSetting();
+  EXPECT_EQ(UiFont.SizeStep, 0);
 }
