@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <cstdio>
 
 #include "calendar/NameTables.h"
 #include "platform/qt/QtText.h"

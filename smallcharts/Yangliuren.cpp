@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 
 #include "calendar/NameTables.h"
@@ -275,7 +274,7 @@ void MYangLiuRen::DrawDial(QPainter& p) {
   const int y2 = y1 + CharH + CharH / 5;
   const int y3 = y2 + CharH + CharH / 5;
   TextOut(p, x, y1, DateLine());
-  TextOut(p, x, y2, PillarLine() + " ");
+  TextOut(p, x, y2, PillarLine());
   TextOut(p, x + TextW(p, gbk::FromUtf8("国干支 ")), y3, StyleTag());
 
   SetFont(p, FontSize);
