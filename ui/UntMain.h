@@ -246,7 +246,7 @@ class TFrmMain : public QMainWindow {
   static AnsiString NodeText(QTreeWidgetItem* node);
   static int NodeImage(QTreeWidgetItem* node);
   int CaseLevel() const { return ShowStyle == 0 ? 1 : 0; }
-  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const AnsiString& text, int image, int selImage);
+  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const AnsiString& text, int image, int selImage, int id = -1);
   // Waits for a running loader thread (close path, tests).
   void WaitLoader();
 
@@ -266,22 +266,35 @@ class TFrmMain : public QMainWindow {
   static AnsiString FormatPath(const AnsiString& fmt, const std::string& path);
 
   // ---- commands of other parts of the program, not built here yet ----
-  void N3Click() {}
-  void N5Click() {}
-  void N11Click() {}
-  void N7Click() {}
-  void db1Click() {}
-  void db2Click() {}
-  void mnuT_diliClick() {}
+  void N3Click();
+  void N5Click();
+  void N11Click();
+  void N7Click();
+  void db1Click();
+  void db2Click();
+  void mnuT_diliClick();
   void mnuT_wnlClick() {}
-  void N13Click() {}
-  void N14Click() {}
-  void mnuT_zhishiClick() {}
-  void OmnuSetPanClick() {}
-  void mnuH_helpClick() {}
+  void N13Click();
+  void N14Click();
+  void mnuT_zhishiClick();
+  void OmnuSetPanClick();
+  void mnuH_helpClick();
   void N15Click() {}
   void N24Click() {}
   void pop_searchClick() {}
+
+  // ---- data maintenance: backup, restore, delete-all, compaction, import, export
+  // (Untmain_data.cpp) ----
+  struct TLocalTime {
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  };
+  // The local time to the second that names backup folders and export files; tests pin it.
+  static TLocalTime LocalTimeNow();
+  static void SetLocalTimeClock(std::function<TLocalTime()> clock);  // empty: the system clock
+  // Opens a folder (file-system path) with its associated program; tests replace it.
+  static void SetFolderOpener(std::function<void(const std::string& folder)> opener);  // empty: the desktop's
+  // The refusal while a display of cases runs; true when the command must stop.
+  bool MaintenanceBusy();
 
   // The caption the window shows now (GBK).
   std::string CaptionText() const;

@@ -256,9 +256,13 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
 
 // ---- filling ----
 
-QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& text, int image, int selImage) {
+QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& text, int image, int selImage,
+                                   int id) {
+  // Everything is set before the node joins the tree: a change afterwards makes the
+  // model look the node up among its siblings.
   auto* n = new QTreeWidgetItem;
   n->setText(0, qtext::ToQ(text));
+  if (id >= 0) n->setData(0, kRoleId, id);
   n->setData(0, kRoleImage, image);
   n->setData(0, kRoleSelImage, selImage);
   n->setIcon(0, TreeImage(image, selImage));
@@ -300,8 +304,7 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
         rootTexts.push_back(it.ClassName);
       }
     }
-    QTreeWidgetItem* n = AddNode(parent, it.Text, it.Male, 4);
-    n->setData(0, kRoleId, it.Id);
+    AddNode(parent, it.Text, it.Male, 4, it.Id);
     ++added;
   }
   Tree->setUpdatesEnabled(true);
@@ -579,8 +582,7 @@ void TFrmMain::SaveCase() {
       }
     if (!parent) parent = AddNode(nullptr, CurrentRecord.className, 2, 2);
   }
-  QTreeWidgetItem* n = AddNode(parent, GetCaseNodeText(CurrentRecord), CurrentRecord.male ? 1 : 0, 4);
-  n->setData(0, kRoleId, id);
+  AddNode(parent, GetCaseNodeText(CurrentRecord), CurrentRecord.male ? 1 : 0, 4, id);
   if (parent) parent->setExpanded(true);
   LoadedCaseId = id;
   CaseLoaded = true;
@@ -764,6 +766,5 @@ void TFrmMain::MoveCaseToCategory(QAction* item) {
   if (!root) return;
   AnsiString text = NodeText(node);
   delete node;
-  QTreeWidgetItem* n = AddNode(root, text, rec.male ? 1 : 0, 4);
-  n->setData(0, kRoleId, id);
+  AddNode(root, text, rec.male ? 1 : 0, 4, id);
 }
