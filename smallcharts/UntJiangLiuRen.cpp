@@ -162,9 +162,11 @@ namespace picout {
 PrintBox PrintRect(int pw, int ph, int imageW, int imageH, double f, double l) {
   float ratio = imageW > 0 ? static_cast<float>(imageH) / static_cast<float>(imageW) : 0.0f;
   PrintBox b;
-  b.width = static_cast<int>(pw * f);
-  b.left = static_cast<int>(pw * l);
-  b.height = static_cast<int>(b.width * static_cast<double>(ratio));
+  // The products are taken in extended precision before they are truncated, so that a page
+  // 4800 dots wide gives 2879 (0.6 as a double lies just below 0.6).
+  b.width = static_cast<int>(pw * static_cast<long double>(f));
+  b.left = static_cast<int>(pw * static_cast<long double>(l));
+  b.height = static_cast<int>(b.width * static_cast<long double>(ratio));
   b.top = ph / 30;
   return b;
 }
