@@ -10,6 +10,7 @@
 
 #include "calendar/NameTables.h"
 #include "platform/qt/QtText.h"
+#include "smallcharts/Jiangliuren.h"
 #include "smallcharts/UntInNumber.h"
 #include "smallcharts/UntJiangLiuRen.h"
 
@@ -121,8 +122,8 @@ void TFrmYangLiuRen::FormCreate() {
   CboD->clear();
   CboH->clear();
   for (int i = 1; i <= 50; ++i) CboY->addItem(QString::number(now.year - 50 + i));
-  for (int d = 1; d <= 30; ++d) CboD->addItem(Fmt("%1日", YangNames::LunarDayName()[d]));
-  for (int m = 1; m <= 12; ++m) CboM->addItem(Fmt("%1月", YangNames::LunarMonthName()[m]));
+  for (int d = 1; d <= 30; ++d) CboD->addItem(Fmt("%1日", JiangNames::LunarDayName()[d]));
+  for (int m = 1; m <= 12; ++m) CboM->addItem(Fmt("%1月", JiangNames::LunarMonthName()[m]));
   for (int h = 0; h < 24; ++h) {
     const int hh = h % 2 == 1 ? (h + 1) % 24 : h;
     CboH->addItem(QString::number(h) + Q("时") + qtext::ToQ(CommonNames::DiZhiName[(hh / 2 + 1) % 12]));

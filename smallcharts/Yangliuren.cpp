@@ -10,6 +10,7 @@
 
 #include "calendar/NameTables.h"
 #include "platform/Files.h"
+#include "smallcharts/Jiangliuren.h"
 
 namespace {
 
@@ -69,25 +70,9 @@ const std::array<AnsiString, 6>& YangLiuShenName() {
   static const auto t = GbkTable<6>({"青龙", "腾蛇", "朱雀", "白虎", "勾陈", "玄武"});
   return t;
 }
-const std::array<AnsiString, 6>& DiShenName() {
-  static const auto t = GbkTable<6>({"大安", "留连", "速喜", "赤口", "小吉", "空亡"});
-  return t;
-}
 const std::array<AnsiString, 6>& YangSectorLabel() {
   static const auto t = GbkTable<6>({"６巳亥１２", "１子午７", "２丑未８", "３寅申９",
                                      "４卯酉１０", "５辰戌１１"});
-  return t;
-}
-const std::array<AnsiString, 13>& LunarMonthName() {
-  static const auto t = GbkTable<13>({"", "正", "二", "三", "四", "五", "六", "七", "八", "九",
-                                      "十", "十一", "十二"});
-  return t;
-}
-const std::array<AnsiString, 31>& LunarDayName() {
-  static const auto t = GbkTable<31>(
-      {"", "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
-       "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
-       "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"});
   return t;
 }
 
@@ -202,8 +187,8 @@ AnsiString MYangLiuRen::DateLine() const {
   AnsiString s = buf + gbk::FromUtf8("年");
   if (Input.Leap) s += gbk::FromUtf8("闰");
   const int mo = Input.LunarDate.month, dd = Input.LunarDate.day;
-  s += (mo >= 1 && mo <= 12 ? YangNames::LunarMonthName()[mo] : AnsiString()) + gbk::FromUtf8("月");
-  s += dd >= 1 && dd <= 30 ? YangNames::LunarDayName()[dd] : AnsiString();
+  s += (mo >= 1 && mo <= 12 ? JiangNames::LunarMonthName()[mo] : AnsiString()) + gbk::FromUtf8("月");
+  s += dd >= 1 && dd <= 30 ? JiangNames::LunarDayName()[dd] : AnsiString();
   s += CommonNames::DiZhiName[HourGz % 12];
   std::snprintf(buf, sizeof buf, "(%d-%d)", SolarDate.month, SolarDate.day);
   return s + gbk::FromUtf8("时") + buf;
@@ -324,7 +309,7 @@ void MYangLiuRen::DrawSectors(QPainter& p) {
 
     // The palace name runs along the radius, its first character further out.
     SetFont(p, 9);
-    const AnsiString& name = DiShenName()[s.DiShen];
+    const AnsiString& name = JiangNames::DiShenName()[s.DiShen];
     const int phi = theta + 30;
     const double prad = static_cast<float>(phi) * CommonNames::DegToRad;
     const int r2 = static_cast<int>(Radius * RingRadius[0] * 0.5);

@@ -17,16 +17,14 @@ class QPainter;
 
 namespace YangNames {
 
-// Ring 0 .. ring 3, six items each (GBK).
+// Rings 0 .. 2, six items each (GBK).
 const std::array<AnsiString, 6>& LiuDaoName();       // 人道 修罗 佛道 畜道 仙道 鬼道
 const std::array<AnsiString, 6>& GongPairName();     // 事命 田奴 财夫 疾兄 驿子 福父
 const std::array<AnsiString, 6>& YangLiuShenName();  // 青龙 腾蛇 朱雀 白虎 勾陈 玄武
-const std::array<AnsiString, 6>& DiShenName();       // 大安 留连 速喜 赤口 小吉 空亡
 // The number label of each sector record, full-width digits.
 const std::array<AnsiString, 6>& YangSectorLabel();
-// Lunar month names 正 .. 十二 and day names 初一 .. 三十, index 1 up (index 0 empty).
-const std::array<AnsiString, 13>& LunarMonthName();
-const std::array<AnsiString, 31>& LunarDayName();
+// Ring 3 takes the palace names, and the header the lunar month and day names, of the
+// first method's tables (JiangNames).
 
 // The sector record shown in sector i (sector i spans 60 i .. 60 i + 60 degrees,
 // counterclockwise from 3 o'clock).

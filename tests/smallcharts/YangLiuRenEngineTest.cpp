@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 
+#include "smallcharts/Jiangliuren.h"
 #include "smallcharts/Yangliuren.h"
 #include "support/TestSupport.h"
 
@@ -30,7 +31,7 @@ std::string GzName(int g) {
 std::string SectorText(const MYangLiuRen& e, int record) {
   const YangSector& s = e.Sectors[record];
   return U(YangNames::LiuDaoName()[s.LiuDao] + YangNames::GongPairName()[s.GongPair] +
-           YangNames::YangLiuShenName()[s.Spirit] + YangNames::DiShenName()[s.DiShen]);
+           YangNames::YangLiuShenName()[s.Spirit] + JiangNames::DiShenName()[s.DiShen]);
 }
 
 class YangEngine : public ::testing::Test {

@@ -318,7 +318,9 @@ TEST_F(YangWindow, PictureIsSavedAsJpegOrBitmap) {
 
 TEST_F(YangWindow, PrintAsksFirst) {
   Script s;
-  s.answers.push_back(dlg::Answer{dlg::idNo});
+  dlg::Answer no;
+  no.result = dlg::idNo;
+  s.answers.push_back(no);
   w->MenuItem7Click();
   ASSERT_EQ(s.asked.size(), 1u);
   EXPECT_EQ(s.asked[0].kind, dlg::Kind::MessageBox);
