@@ -1,0 +1,65 @@
+// The main window's tools, options and help commands that open windows of their own: the
+// place table editor, the chart settings, the two small methods, the help window and the
+// help document. Each modal window is made fresh for one use and freed when it closes.
+#include <memory>
+
+#include "platform/qt/Dialogs.h"
+#include "ui/UntDiLi.h"
+#include "ui/UntMain.h"
+#include "ui/UntSet.h"
+#include "ui/UntTxtHelp.h"
+
+// The small methods' windows are built in smallcharts/; until a window's unit is there its
+// menu item does nothing.
+#if __has_include("smallcharts/UntJiangLiuRen.h") && __has_include("smallcharts/UntJiangLiuRen.cpp")
+#include "smallcharts/UntJiangLiuRen.h"
+#define QMX_HAVE_JIANGLIUREN 1
+#endif
+#if __has_include("smallcharts/UntYangLiuRen.h") && __has_include("smallcharts/UntYangLiuRen.cpp")
+#include "smallcharts/UntYangLiuRen.h"
+#define QMX_HAVE_YANGLIUREN 1
+#endif
+
+namespace {
+
+const AnsiString kMsgRetry = gbk::FromUtf8("请重试一次");
+const AnsiString kTitleRetry = gbk::FromUtf8("重试");
+
+}  // namespace
+
+void TFrmMain::mnuT_diliClick() {
+  auto d = std::make_unique<TFrmDiLi>(this);
+  dlg::ShowModal(d.get());
+}
+
+void TFrmMain::OmnuSetPanClick() {
+  auto d = std::make_unique<TFrmSet>(this);
+  dlg::ShowModal(d.get());
+}
+
+void TFrmMain::mnuH_helpClick() {
+  auto d = std::make_unique<TFrmTxtHelp>(this);
+  dlg::ShowModal(d.get());
+}
+
+void TFrmMain::N13Click() {
+#ifdef QMX_HAVE_JIANGLIUREN
+  ShowJiangLiuRen(this);
+#endif
+}
+
+void TFrmMain::N14Click() {
+#ifdef QMX_HAVE_YANGLIUREN
+  ShowYangLiuRen(this);
+#endif
+}
+
+void TFrmMain::mnuT_zhishiClick() {
+  bool opened = false;
+  try {
+    opened = helpdoc::Open(helpdoc::DocumentPath());
+  } catch (...) {
+    opened = false;
+  }
+  if (!opened) dlg::MessageBox(this, kMsgRetry, kTitleRetry, dlg::btnOk, dlg::iconInformation);
+}
