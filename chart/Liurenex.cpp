@@ -10,6 +10,7 @@
 
 #include "calendar/NameTables.h"
 #include "chart/EngineNames.h"
+#include "chart/SiZhu.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
@@ -353,45 +354,14 @@ bool MLiuRenEx::PrepareTime() {
 }
 
 void MLiuRenEx::CalcSiZhu() {
-  // Month branch by the solar terms; it changes at the exact moment of each 节.
-  std::int16_t terms[15] = {};
-  const int m = cal.GetMonthJieQi(inTime, terms);
-
-  // Year: changes at the minute of 立春. 立春 is given to the minute, rounded; within that
-  // minute but before the exact moment the month is still 丑, and the year must stay the
-  // old one with it, or the month would take its stem from the new year.
-  DateTimeRec liChun{};
-  cal.GetJieQiTime(inTime.year, 2, true, liChun);
-  int y = liChun.year;
-  if (jdIn < cal.DateToJd(liChun) || m == 2) --y;
-  yearGZ = static_cast<std::int16_t>(FloorMod(y + 6897, 60));
-
-  // Month stem by the five tigers.
-  const DateTimeRec jie{terms[0], terms[1], terms[2], terms[3], terms[4]};
-  const DateTimeRec zhongQi{terms[5], terms[6], terms[7], terms[8], terms[9]};
-  const DateTimeRec nextJie{terms[10], terms[11], terms[12], terms[13], terms[14]};
-  jdJie = cal.DateToJd(jie);
-  jdZhongQi = cal.DateToJd(zhongQi);
-  jdNextJie = cal.DateToJd(nextJie);
-  int s = FloorMod(yearGZ, 10);
-  if (s == 0) s = 10;
-  if (s > 5) s -= 5;
-  const int f = (2 * s + 1) % 10;
-  const int d = FloorMod(m - 3, 12);
-  monthGZ = static_cast<std::int16_t>(cal.GanZhiIndex((d + f) % 10, static_cast<std::int16_t>((d + 3) % 12)));
-
-  // Day: the next day from 23 o'clock on.
-  dayGZ = static_cast<std::int16_t>(cal.DayGanZhi(panTime));
-  if (panTime.hour == 23) dayGZ = static_cast<std::int16_t>((dayGZ + 1) % 60);
-
-  // Hour: the stem by the five rats.
-  int h = panTime.hour;
-  if (h % 2 != 0) h = (h + 1) % 24;
-  const int branch = (h / 2 + 1) % 12;
-  int ds = FloorMod(dayGZ, 10);
-  if (ds == 0) ds = 5;
-  const int stem = FloorMod(2 * ds + h / 2 - 1, 10);
-  hourGZ = static_cast<std::int16_t>(cal.GanZhiIndex(stem, static_cast<std::int16_t>(branch)));
+  const TSiZhu p = CalcSiZhuOf(cal, inTime, jdIn, panTime);
+  yearGZ = p.yearGZ;
+  monthGZ = p.monthGZ;
+  dayGZ = p.dayGZ;
+  hourGZ = p.hourGZ;
+  jdJie = cal.DateToJd(p.jie);
+  jdZhongQi = cal.DateToJd(p.zhongQi);
+  jdNextJie = cal.DateToJd(p.nextJie);
 }
 
 void MLiuRenEx::CalcNianMing() {

@@ -273,7 +273,7 @@ class TFrmMain : public QMainWindow {
   void db1Click();
   void db2Click();
   void mnuT_diliClick();
-  void mnuT_wnlClick() {}
+  void mnuT_wnlClick();
   void N13Click();
   void N14Click();
   void mnuT_zhishiClick();
