@@ -4,21 +4,12 @@
 #include <memory>
 
 #include "platform/qt/Dialogs.h"
+#include "smallcharts/UntJiangLiuRen.h"
+#include "smallcharts/UntYangLiuRen.h"
 #include "ui/UntDiLi.h"
 #include "ui/UntMain.h"
 #include "ui/UntSet.h"
 #include "ui/UntTxtHelp.h"
-
-// The small methods' windows are built in smallcharts/; until a window's unit is there its
-// menu item does nothing.
-#if __has_include("smallcharts/UntJiangLiuRen.h") && __has_include("smallcharts/UntJiangLiuRen.cpp")
-#include "smallcharts/UntJiangLiuRen.h"
-#define QMX_HAVE_JIANGLIUREN 1
-#endif
-#if __has_include("smallcharts/UntYangLiuRen.h") && __has_include("smallcharts/UntYangLiuRen.cpp")
-#include "smallcharts/UntYangLiuRen.h"
-#define QMX_HAVE_YANGLIUREN 1
-#endif
 
 namespace {
 
@@ -42,17 +33,9 @@ void TFrmMain::mnuH_helpClick() {
   dlg::ShowModal(d.get());
 }
 
-void TFrmMain::N13Click() {
-#ifdef QMX_HAVE_JIANGLIUREN
-  ShowJiangLiuRen(this);
-#endif
-}
+void TFrmMain::N13Click() { ShowJiangLiuRen(this); }
 
-void TFrmMain::N14Click() {
-#ifdef QMX_HAVE_YANGLIUREN
-  ShowYangLiuRen(this);
-#endif
-}
+void TFrmMain::N14Click() { ShowYangLiuRen(this); }
 
 void TFrmMain::mnuT_zhishiClick() {
   bool opened = false;

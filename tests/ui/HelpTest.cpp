@@ -2,6 +2,8 @@
 // small-method items.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -11,6 +13,8 @@
 #include "UiTestSupport.h"
 #include "platform/Files.h"
 #include "platform/qt/QtText.h"
+#include "smallcharts/UntJiangLiuRen.h"
+#include "smallcharts/UntYangLiuRen.h"
 #include "support/TestSupport.h"
 #include "ui/UntTxtHelp.h"
 
@@ -106,6 +110,44 @@ TEST_F(HelpTest, FailureToOpenTheDocumentAsksToRetry) {
     EXPECT_EQ(script.asked[0].title, G("重试"));
     EXPECT_EQ(script.asked[0].icon, dlg::iconInformation);
   }
+  CloseAndFree();
+}
+
+// Each small-method item opens a fresh modal window: a change made in one use is gone in
+// the next.
+TEST_F(HelpTest, SmallMethodItemsOpenAFreshWindowEachTime) {
+  Open();
+  script.Clear();
+  bool jiangFirst = false, jiangSecond = true;
+  int yangFirst = -1, yangSecond = -2;
+  int round = 0;
+  auto jiang = [&](const dlg::Request& r) {
+    auto* d = qobject_cast<TFrmJiangLiuRen*>(r.dialog);
+    EXPECT_NE(d, nullptr);
+    if (d) {
+      (round == 0 ? jiangFirst : jiangSecond) = d->ChkTaiJi->isChecked();
+      d->ChkTaiJi->setChecked(!d->ChkTaiJi->isChecked());
+    }
+    return dlg::Answer{};
+  };
+  auto yang = [&](const dlg::Request& r) {
+    auto* d = qobject_cast<TFrmYangLiuRen*>(r.dialog);
+    EXPECT_NE(d, nullptr);
+    if (d) {
+      (round == 0 ? yangFirst : yangSecond) = d->CboStyle->currentIndex();
+      d->CboStyle->setCurrentIndex(d->CboStyle->currentIndex() == 0 ? 1 : 0);
+    }
+    return dlg::Answer{};
+  };
+  for (round = 0; round < 2; ++round) {
+    script.Push(jiang);
+    w->N13->trigger();
+    script.Push(yang);
+    w->N14->trigger();
+  }
+  EXPECT_EQ(jiangFirst, jiangSecond);
+  EXPECT_EQ(yangFirst, yangSecond);
+  EXPECT_TRUE(script.steps.empty());
   CloseAndFree();
 }
 
