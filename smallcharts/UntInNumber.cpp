@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 
 #include "platform/Gbk.h"
@@ -34,6 +35,13 @@ namespace smallcharts {
 
 int Random() {
   if (RandomSourceRef()) return RandomSourceRef()();
+  // Without the program's generator (a window opened on its own) std::rand is seeded from
+  // the clock once, so that random lessons differ from run to run.
+  static const bool seeded = [] {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return true;
+  }();
+  (void)seeded;
   return std::rand();
 }
 void SetRandomSource(std::function<int()> source) { RandomSourceRef() = std::move(source); }

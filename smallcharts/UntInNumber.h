@@ -17,7 +17,8 @@ class TGbkEdit;
 
 namespace smallcharts {
 
-// One draw of the program's generator (0 .. 2^31 - 1). Without a source set, std::rand.
+// One draw of the program's generator (0 .. 2^31 - 1). Without a source set, std::rand,
+// seeded from the clock on first use.
 int Random();
 void SetRandomSource(std::function<int()> source);  // empty: std::rand
 // The local clock (year, month, day, hour, minute). Without a clock set, the system's.

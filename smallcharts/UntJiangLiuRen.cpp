@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
+#include <csetjmp>
 #include <cstdio>
 #include <vector>
 
@@ -171,14 +173,32 @@ PrintBox PrintRect(int pw, int ph, int imageW, int imageH, double f, double l) {
   return b;
 }
 
+namespace {
+
+// The library's own error exit ends the process; a failed write must only fail the save.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+
+}  // namespace
+
 bool SaveJpeg(const QImage& image, const std::string& path, int quality) {
   if (image.isNull()) return false;
   QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
   jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
+  JpegError jerr;
+  cinfo.err = jpeg_std_error(&jerr.mgr);
+  jerr.mgr.error_exit = JpegErrorExit;
+  if (setjmp(jerr.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(out);
+    return false;
+  }
   jpeg_create_compress(&cinfo);
   jpeg_stdio_dest(&cinfo, out);
   cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
@@ -284,6 +304,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   SbtoNow->setAutoRaise(true);
   SbtoNow->setCursor(Qt::PointingHandCursor);
   SbtoNow->setToolTip(Q("现在时间"));
+  SbtoNow->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   auto combo = [panel](int x) {
     auto* c = new QComboBox(panel);
     c->setGeometry(x, 8, 85, 22);
@@ -297,7 +318,8 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   CboLiuYue = combo(512);
   BitBtn2 = new QPushButton(panel);
   BitBtn2->setGeometry(3, 36, 25, 25);
-  BitBtn2->setText(Q("?"));
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  BitBtn2->setText(Q(" "));
   RdoMan = new QRadioButton(Q("男命 "), panel);
   RdoMan->setGeometry(40, 45, 57, 17);
   RdoMan->setChecked(true);

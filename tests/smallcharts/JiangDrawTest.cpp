@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <QFile>
 #include <QImage>
 #include <cstdio>
 #include <string>
@@ -365,6 +366,10 @@ TEST(JiangPicture, SaveFailureIsReported) {
   EXPECT_EQ(script.asked[1].text, G("保存失败！"));
   EXPECT_EQ(script.asked[3].text, G("保存失败！"));
   EXPECT_EQ(script.asked[4].kind, dlg::Kind::SaveFile) << "a cancelled dialog says nothing";
+  // A write that fails inside the JPEG library fails the save instead of ending the program.
+  if (QFile::exists("/dev/full")) {
+    EXPECT_FALSE(picout::SaveJpeg(img, "/dev/full", 90));
+  }
 }
 
 TEST(JiangPicture, PrintRectangle) {

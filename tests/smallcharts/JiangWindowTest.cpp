@@ -270,8 +270,9 @@ TEST(JiangWindow, ClicksAndTheTaiJiBox) {
 
 // Answers the number dialog with a text and a result; records what was asked.
 struct NumberAnswer {
+  explicit NumberAnswer(std::string t, int r = dlg::idOk) : text(std::move(t)), result(r) {}
   std::string text;
-  int result = dlg::idOk;
+  int result;
   std::vector<dlg::Request> asked;
   std::string label;
 };
@@ -298,7 +299,7 @@ TEST(JiangWindow, NumberLesson) {
   SmallSeams seams(DateTimeRec{2024, 2, 10, 10, 30});
   TFrmJiangLiuRen w;
   {
-    NumberAnswer a{" 12 "};
+    NumberAnswer a(" 12 ");
     Install(a);
     w.BtnJiangRanClick();
     dlg::SetHandler({});
@@ -311,7 +312,7 @@ TEST(JiangWindow, NumberLesson) {
     EXPECT_EQ(w.Engine.Cells[w.Engine.RiCell].DiShen, 5);
   }
   {
-    NumberAnswer a{"0"};
+    NumberAnswer a("0");
     Install(a);
     w.BtnJiangRanClick();
     dlg::SetHandler({});
@@ -322,7 +323,7 @@ TEST(JiangWindow, NumberLesson) {
     EXPECT_EQ(w.Engine.Input.Number, 12);
   }
   {
-    NumberAnswer a{"7", dlg::idCancel};
+    NumberAnswer a("7", dlg::idCancel);
     Install(a);
     w.BtnJiangRanClick();
     dlg::SetHandler({});
