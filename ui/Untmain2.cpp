@@ -284,6 +284,9 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
     }
   Tree->setEnabled(false);
   Tree->setUpdatesEnabled(false);
+  // A flat list gathers its nodes outside the tree and hands them over in one insert: the
+  // view would otherwise lay out every top-level row again at each message pass.
+  QTreeWidgetItem* flat = ShowStyle == 0 ? nullptr : new QTreeWidgetItem;
   const int count = static_cast<int>(items.size());
   int added = 0;
   for (int i = 0; i < count; ++i) {
@@ -304,8 +307,12 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
         rootTexts.push_back(it.ClassName);
       }
     }
-    AddNode(parent, it.Text, it.Male, 4, it.Id);
+    AddNode(parent ? parent : flat, it.Text, it.Male, 4, it.Id);
     ++added;
+  }
+  if (flat) {
+    Tree->addTopLevelItems(flat->takeChildren());
+    delete flat;
   }
   Tree->setUpdatesEnabled(true);
   Tree->setEnabled(true);
