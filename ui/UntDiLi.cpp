@@ -153,7 +153,12 @@ std::string TFrmDiLi::TablePath() {
 }
 
 void TFrmDiLi::FormCreate() {
+  // The border stays fixed, but at the scaled size: a fixed size would keep the window
+  // from growing with its fonts.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   UiFont.ChangeFormSize(this);
+  setFixedSize(size());
   DiLiIni = std::make_unique<TIniFile>(TablePath());
   for (int i = 0; i < kProvincesLookedUp; ++i) CboSheng->addItem(qtext::ToQ(CommonNames::ProvinceName[i]));
   CboSheng->setCurrentIndex(0);

@@ -12,6 +12,7 @@
 #include "platform/qt/QtText.h"
 #include "support/TestSupport.h"
 #include "ui/UntDiLi.h"
+#include "ui/Uifont.h"
 
 namespace {
 
@@ -234,6 +235,16 @@ TEST_F(DiLiEditorTest, UnwritableFileIsNotAnsweredWithDone) {
   EXPECT_EQ(failures, 2);
   EXPECT_EQ(Places(d), (std::vector<std::string>{G("福州"), G("厦门")}));
   EXPECT_EQ(Value("福建省", "福州"), "119:18*26:5");
+}
+
+TEST_F(DiLiEditorTest, WindowGrowsWithTheInterfaceSize) {
+  const int step = UiFont.SizeStep;
+  UiFont.SizeStep = 4;
+  TFrmDiLi d;
+  UiFont.SizeStep = step;
+  EXPECT_GT(d.width(), 320);
+  EXPECT_GT(d.height(), 123);
+  EXPECT_EQ(d.minimumSize(), d.maximumSize());  // still a fixed border
 }
 
 class DiLiMenuTest : public MainWindowTest {};
