@@ -254,7 +254,8 @@ void TFrmMain::db2Click() {
   CaseBase.GetClassNames(list);
   bool all = false;
   {
-    auto dialog = std::make_unique<TFrmExportClass>(this);
+    // Owned by the application, not the window: it opens centred on the screen.
+    auto dialog = std::make_unique<TFrmExportClass>(nullptr);
     dialog->SetItems(list);
     if (dlg::ShowModal(dialog.get()) != dlg::idOk) return;
     list = dialog->CheckedItems();

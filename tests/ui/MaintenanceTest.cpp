@@ -414,6 +414,7 @@ TEST_F(MaintenanceTest, ImportAddsTheCasesAndEnds) {
   EXPECT_EQ(open->filterIndex, 1);
   EXPECT_EQ(open->text, "old-choice.db");  // the name the last use left
   EXPECT_EQ(script.Texts().back(), "共导入 12 个案例！请重启软件！");
+  EXPECT_EQ(U(w->RedtPingYu->Text()), "导入进度：100％");
   EXPECT_TRUE(Ended());
   EXPECT_FALSE(script.Asked("确定要关闭软件吗？"));
   EXPECT_FALSE(SettingsWritten());
