@@ -355,3 +355,21 @@ TEST_F(TreeTest, CloseDuringAForegroundDisplayWaitsForItsEnd) {
   EXPECT_EQ(w->Chart, nullptr);
   w.reset();
 }
+
+TEST_F(TreeTest, CloseDuringTheFillOfABackgroundLoadWaitsForItsEnd) {
+  OpenStore();
+  StoreMany(300);
+  Open();
+  w->pop_s_fullClick();
+  w->WaitLoader();  // the items are read; the hand-over waits in the queue
+  QMetaObject::invokeMethod(w.get(), [this] { w->close(); }, Qt::QueuedConnection);
+  QApplication::processEvents();  // the fill starts and meets the close at its first step
+  QApplication::processEvents();
+  EXPECT_TRUE(script.Asked("是否停止显示案例？"));
+  EXPECT_TRUE(script.Asked("确定要关闭软件吗？"));
+  EXPECT_EQ(w->CaseTotal, 0);  // stopped before its first node
+  EXPECT_EQ(w->TreeTag, 0);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->Chart, nullptr);
+  w.reset();
+}
