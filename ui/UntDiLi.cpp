@@ -126,9 +126,11 @@ TFrmDiLi::TFrmDiLi(QWidget* parent) : QDialog(parent) {
   LedtShiName->setObjectName(QStringLiteral("LedtShiName"));
   LedtShiName->SetMaxLength(10);
   LedtShiName->SetText(T("市县名"));
+  LedtShiName->setMinimumWidth(78);  // five Chinese characters
   lblName->setBuddy(LedtShiName);
   BtoAdd = new QPushButton(Q("增加"), this);
   BtoAdd->setObjectName(QStringLiteral("BtoAdd"));
+  BtoAdd->setFixedWidth(50);
   bottom->addWidget(lblName);
   bottom->addWidget(LedtShiName);
   bottom->addWidget(BtoAdd);
