@@ -279,9 +279,16 @@ class TFrmMain : public QMainWindow {
   void mnuT_zhishiClick();
   void OmnuSetPanClick();
   void mnuH_helpClick();
-  void N15Click() {}
-  void N24Click() {}
-  void pop_searchClick() {}
+  void N15Click();
+  void N24Click();
+  void pop_searchClick();
+
+  // ---- case searches and the category editor (Untmain_search.cpp) ----
+  // Lists the found cases in the chooser, merges the choice into the tree and loads it.
+  void ChooseFoundCase(const std::vector<int>& found);
+  // Redisplays shown plus the ids of add it lacks (add alone when shown is empty); the
+  // node of chosen, or null when the display left it out.
+  QTreeWidgetItem* MergeAndShowCases(std::vector<int> shown, const std::vector<int>& add, int chosen);
 
   // ---- data maintenance: backup, restore, delete-all, compaction, import, export
   // (Untmain_data.cpp) ----
