@@ -18,7 +18,8 @@ using TJiangColor = std::uint32_t;
 
 // The drawing surface of the plate: the operations of a picture's canvas. Rectangle(x1,
 // y1, x2, y2) covers x1 .. x2 - 1 and y1 .. y2 - 1: the outline in the pen (unless the pen
-// is clear), the inside in the brush (unless the brush is clear). Texts are GBK, drawn
+// is clear), the inside in the brush (unless the brush is clear); without a pen the fill
+// may stop one pixel short on the right and below, as the platform's call does. Texts are GBK, drawn
 // with their top-left corner at (x, y) and a transparent background.
 class MJiangCanvas {
  public:

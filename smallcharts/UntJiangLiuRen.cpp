@@ -90,7 +90,10 @@ void TQtJiangCanvas::SetPen(TJiangColor c, int width, bool solid) {
 void TQtJiangCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   QPainter p(&image_);
-  if (brushSolid_) p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(brushColor_));
+  // As on the platform the program was made for, a rectangle without a pen is filled one
+  // pixel narrower and lower, which keeps the grid lines beside a selected cell visible.
+  int shrink = penSolid_ ? 0 : 1;
+  if (brushSolid_) p.fillRect(QRect(x1, y1, x2 - x1 - shrink, y2 - y1 - shrink), ToQColor(brushColor_));
   if (penSolid_) {
     QPen pen(ToQColor(penColor_));
     pen.setWidth(penWidth_);

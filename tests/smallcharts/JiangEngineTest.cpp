@@ -220,7 +220,9 @@ TEST(JiangEngine, RandomLessonUsesTheDraws) {
       EXPECT_EQ(e.TaiJi, r12 % 12);
       EXPECT_EQ(e.Cells[e.ShiCell].Zhi, r12 % 12) << "branches start with the 太极 on the 时 palace";
       ExpectWellFormed(e);
-      if (r12 == 12) EXPECT_EQ(e.Cells[e.ShiCell].DiShen, (d + 5) % 6) << "亥: the palace before 日";
+      if (r12 == 12) {
+        EXPECT_EQ(e.Cells[e.ShiCell].DiShen, (d + 5) % 6) << "亥: the palace before 日";
+      }
     }
 }
 
