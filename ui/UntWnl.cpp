@@ -363,19 +363,22 @@ void TFrmWnl::DrawMonth() {
   const int ch = H / 7;
   *picture_ = QImage(W > 0 ? W : 1, H > 0 ? H : 1, QImage::Format_RGB32);
   QPainter pt(picture_);
+  // As on a canvas: the pen draws lines and outlines, the font has a colour of its own.
   QFont font(Q("宋体"));
+  QColor fontColor = Qt::black;
   QPen pen(Qt::black, 1);
   pt.setPen(pen);
   auto setFont = [&](int size, const QColor& color) {
     font.setPointSize(size);
     pt.setFont(font);
-    pen.setColor(color);
-    pt.setPen(pen);
+    fontColor = color;
   };
   auto textWidth = [&](const QString& s) { return QFontMetrics(font, picture_).horizontalAdvance(s); };
   auto textHeight = [&](const QString&) { return QFontMetrics(font, picture_).height(); };
   auto textOut = [&](int x, int y, const QString& s) {
+    pt.setPen(fontColor);
     pt.drawText(QRect(x, y, 4 * W, 4 * H), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
+    pt.setPen(pen);
   };
   // Rectangle(x1, y1, x2, y2): the outline runs inside x1..x2-1, y1..y2-1.
   auto rectangle = [&](int x1, int y1, int x2, int y2) { pt.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1); };
@@ -388,15 +391,10 @@ void TFrmWnl::DrawMonth() {
   // Header: the week-day names, Saturday and Sunday in red.
   setFont(base + 3, kGreen);
   for (int i = 1; i <= 7; ++i) {
-    if (i >= 6) {
-      pen.setColor(Qt::red);
-      pt.setPen(pen);
-    }
+    if (i >= 6) fontColor = Qt::red;
     if (i < 7) {
-      QPen line = pen;
       pt.drawLine(0, i * ch, W, i * ch);
       pt.drawLine(i * cw, 0, i * cw, H);
-      pt.setPen(line);
     }
     const QString text = qtext::ToQ(kWeekPrefix + kWeekNames[i - 1]);
     textOut((i - 1) * cw + (cw - textWidth(text)) / 2, (ch - textHeight(qtext::ToQ(kWeekNames[i - 1]))) / 2,
@@ -468,8 +466,8 @@ void TFrmWnl::DrawMonth() {
     textOut(x0 + (cw - textWidth(q)) / 2, y0 + ch / 2 + (ch / 2 - textHeight(q)) / 2, q);
 
     if (d == ShowDate.day) {
-      QPen frame(Qt::red, 3);
-      pt.setPen(frame);
+      pen = QPen(Qt::red, 3);
+      pt.setPen(pen);
       pt.setBrush(Qt::NoBrush);
       rectangle(x0, y0, x0 + cw, y0 + ch);
       pen.setColor(Qt::black);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -71,6 +72,12 @@ TEST_F(WnlTest, February2024) {
   EXPECT_EQ(Cell(1).y, ch);
   EXPECT_EQ(Cell(5).x, 0);
   EXPECT_EQ(Cell(5).y, 2 * ch);
+  // Grid lines stay black under the red 六 and 日; the chosen day has a red frame.
+  const QImage& pic = wnl->Picture();
+  EXPECT_EQ(pic.pixelColor(6 * cw, 2), QColor(Qt::black));
+  EXPECT_EQ(pic.pixelColor(cw / 2, ch + ch / 2), QColor(255, 255, 200));
+  EXPECT_EQ(pic.pixelColor(Cell(10).x + 1, Cell(10).y + ch / 2), QColor(Qt::red));
+  EXPECT_EQ(pic.pixelColor(Cell(9).x + 1, Cell(9).y + ch / 2), QColor(255, 255, 200));
   const std::string jie = MemoU(wnl->MeoJie);
   EXPECT_EQ(jie.rfind("立春:4日16时27分\n\n雨水:19日", 0), 0u) << jie;
   EXPECT_EQ(wnl->MonthJieQi[0].index, 2);
