@@ -21,6 +21,7 @@ void TFrmMain::mnuT_wnlClick() {
     d.minute = static_cast<std::int16_t>(CboMinute->currentIndex());
   }
   FrmWnl->SetDate(d);
+  FrmWnl->setWindowState(FrmWnl->windowState() & ~Qt::WindowMinimized);
   FrmWnl->show();
   FrmWnl->raise();
   FrmWnl->activateWindow();

@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <set>
+
+#include "ui/Uifont.h"
 
 #include "UiTestSupport.h"
 #include "platform/qt/GbkEdit.h"
@@ -241,6 +244,37 @@ TEST_F(WnlTest, NavigationAndTypedYears) {
   EXPECT_EQ(wnl->ShowDate.day, 20);
 }
 
+TEST_F(WnlTest, CellsFollowTheImageSize) {
+  Make();
+  wnl->Img->resize(455, 330);
+  Show(2024, 9, 1);  // a Sunday: 30 days fill rows 1 to 6
+  std::set<int> xs, ys;
+  for (const TWnlCell& c : wnl->DrawnCells) {
+    xs.insert(c.x);
+    ys.insert(c.y);
+  }
+  EXPECT_EQ(xs, (std::set<int>{0, 65, 130, 195, 260, 325, 390}));
+  EXPECT_EQ(ys, (std::set<int>{47, 94, 141, 188, 235, 282}));
+  EXPECT_EQ(wnl->DrawnCells.front().x, 390);
+  wnl->ImgMouseDown(Qt::LeftButton, 130 + 64, 94 + 46);  // the Wednesday of row 2: day 4
+  EXPECT_EQ(wnl->ShowDate.day, 4);
+  wnl->ImgMouseDown(Qt::LeftButton, 130 + 65, 94 + 46);  // one pixel on: Thursday, day 5
+  EXPECT_EQ(wnl->ShowDate.day, 5);
+}
+
+TEST_F(WnlTest, WindowTakesTheInterfaceScaling) {
+  const int saved = UiFont.SizeStep;
+  UiFont.SizeStep = 3;
+  Make();
+  UiFont.SizeStep = saved;
+  EXPECT_EQ(UiFont.GetFontSize(wnl), 12);
+  EXPECT_GT(wnl->Img->width(), 450);
+  EXPECT_GT(wnl->width(), 542);
+  Show(2024, 2, 10);
+  EXPECT_EQ(wnl->Picture().width(), wnl->Img->width());
+  EXPECT_EQ(wnl->DrawnCells[1].x - wnl->DrawnCells[0].x, wnl->Img->width() / 7);
+}
+
 TEST_F(WnlTest, PillarsAtLiChunAndAt23) {
   struct Case {
     const char* label;
@@ -291,8 +325,10 @@ TEST_F(WnlTest, MenuHandsOverTheChartOrThePanel) {
   w->BtnPaiClick();
   ASSERT_TRUE(w->ChartValid);
   TFrmWnl* first = FrmWnl;
+  first->showMinimized();
   w->mnuT_wnlClick();
-  EXPECT_EQ(FrmWnl, first);  // the open window is reused
+  EXPECT_EQ(FrmWnl, first);  // the open window is reused and comes back
+  EXPECT_FALSE(FrmWnl->windowState() & Qt::WindowMinimized);
   EXPECT_EQ(FrmWnl->ShowDate.year, 2024);
   EXPECT_EQ(FrmWnl->ShowDate.month, 2);
   EXPECT_EQ(FrmWnl->ShowDate.day, 10);
@@ -318,7 +354,7 @@ TEST_F(WnlTest, ClosingClearsTheWindowAndTheNextCommandMakesANewOne) {
   EXPECT_EQ(FrmWnl, nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
-  w->mnuT_wnlClick();
+  w->mnuT_wnl->trigger();  // the tools menu item
   ASSERT_NE(FrmWnl, nullptr);
   EXPECT_TRUE(FrmWnl->isVisible());
   EXPECT_EQ(FrmWnl->ShowDate.year, 2008);
