@@ -1,5 +1,7 @@
 #include "ui/UntMain.h"
 
+#include "smallcharts/UntInNumber.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -603,6 +605,9 @@ void TFrmMain::SetCaption(const AnsiString& gbk) {
 
 void TFrmMain::FormCreate() {
   SeedProgramRandom(static_cast<unsigned>(std::time(nullptr)));
+  // The small methods draw from the same generator and read the same clock.
+  smallcharts::SetRandomSource([] { return ProgramRandom(); });
+  smallcharts::SetLocalClock([] { return LocalNow(); });
   ProgramDir = files::IncludeTrailingSlash(files::ProgramDir());
 }
 

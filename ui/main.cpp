@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 #include <exception>
 
 #include "platform/qt/Dialogs.h"
@@ -6,6 +7,10 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt switches the process to the user's locale; numbers in files and chart text keep
+  // the decimal point.
+  std::setlocale(LC_NUMERIC, "C");
+  dlg::InstallChineseQtTexts();
   QApplication::setApplicationName(QStringLiteral("QuembyVorlanth 1.3"));
   QApplication::setApplicationDisplayName(QStringLiteral("QuembyVorlanth 1.3"));
   try {
