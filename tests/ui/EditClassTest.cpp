@@ -2,6 +2,7 @@
 // rewrites of delete, rename and move, and what the main window does afterwards.
 #include <QListWidget>
 #include <algorithm>
+#include <sqlite3.h>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -360,6 +361,90 @@ TEST_F(EditClassTest, MoveIntoACategoryFoundOnlyInCases) {
   EXPECT_TRUE(script.Asked("移动完成！"));
   EXPECT_EQ(CategoryOf(4), "旧类");
   EXPECT_EQ(Items(d).back(), "旧类          3 案例");
+}
+
+// A second connection to the store file, for faults the store cannot be asked to make.
+class TOtherConn {
+ public:
+  explicit TOtherConn(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+  ~TOtherConn() { sqlite3_close(db_); }
+  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(EditClassTest, RewritesThatFailForSomeCasesKeepOnlyTheFailedIds) {
+  Fill();
+  {
+    TOtherConn other(dir.file("dat/LiuRen.db"));
+    ASSERT_TRUE(other.Exec("create trigger nodel before delete on case_data when old.id=2 "
+                           "begin select raise(abort,'kept'); end;"));
+    ASSERT_TRUE(other.Exec("create trigger noupd before update on case_data when old.id=4 "
+                           "begin select raise(abort,'kept'); end;"));
+  }
+  TFrmEditClass d;
+  Show(d);
+  Select(d, "求财");
+  d.BtoDeleteClick();
+  EXPECT_TRUE(script.Asked("求财：这个类别的案例没有删除完！"));
+  EXPECT_FALSE(script.Asked("删除完成！"));
+  EXPECT_EQ(CategoryOf(1), "<none>");
+  EXPECT_EQ(CategoryOf(2), "求财");
+  EXPECT_EQ(CategoryOf(3), "<none>");
+  EXPECT_EQ(Items(d)[Row(d, "求财")], "求财          1 案例");
+  EXPECT_EQ(d.ClassMap[G("求财")], (std::vector<int>{2}));
+  EXPECT_FALSE(d.Changed);
+  EXPECT_TRUE(d.BtoDelete->isEnabled());
+
+  script.Clear();
+  Select(d, "开业");
+  script.PushResult(dlg::idYes);
+  script.Push(Input("新名"));
+  d.BtoRenameClick();
+  EXPECT_TRUE(script.Asked("开业：这个类别的案例没有修改完！"));
+  EXPECT_EQ(CategoryOf(4), "开业");
+  EXPECT_EQ(CategoryOf(5), "新名");
+  EXPECT_EQ(Items(d)[0], "开业          1 案例");
+  EXPECT_EQ(d.ClassMap.count(G("新名")), 0u);
+  EXPECT_FALSE(d.Changed);
+
+  script.Clear();
+  Select(d, "开业");
+  script.PushResult(dlg::idYes);
+  script.Push(Input("进宅"));
+  d.BtoMoveClick();
+  EXPECT_EQ(script.Texts().back(), "移动完成！");
+  EXPECT_TRUE(script.Asked("开业：这个类别的案例没有移动完！"));
+  EXPECT_EQ(Items(d)[0], "开业          1 案例");
+  EXPECT_EQ(Items(d)[1], "进宅          0 案例");
+  EXPECT_TRUE(d.Changed);
+  // The next opening finds 新名 in case 5 and adds it.
+  TFrmEditClass again;
+  Show(again);
+  EXPECT_EQ(Names(again).back(), "新名");
+}
+
+// A batch whose commit fails has changed nothing: the editor must not report success.
+TEST_F(EditClassTest, FailedCommitCountsEveryCaseAsFailed) {
+  Fill();
+  TFrmEditClass d;
+  Show(d);
+  TOtherConn reader(dir.file("dat/LiuRen.db"));
+  ASSERT_TRUE(reader.Exec("begin; select count(*) from case_data;"));  // holds a read lock
+  Select(d, "求财");
+  d.BtoDeleteClick();
+  EXPECT_TRUE(script.Asked("求财：这个类别的案例没有删除完！"));
+  EXPECT_EQ(d.ClassMap[G("求财")], (std::vector<int>{1, 2, 3}));
+  script.Clear();
+  script.PushResult(dlg::idYes);
+  script.Push(Input("进宅"));
+  d.BtoMoveClick();
+  EXPECT_TRUE(script.Asked("求财：这个类别的案例没有移动完！"));
+  EXPECT_EQ(Items(d)[Row(d, "进宅")], "进宅          0 案例");
+  EXPECT_EQ(Items(d)[Row(d, "求财")], "求财          3 案例");
+  ASSERT_TRUE(reader.Exec("commit;"));
+  for (int id : {1, 2, 3}) EXPECT_EQ(CategoryOf(id), "求财") << id;
 }
 
 // The loaded case keeps its record and panes when its category is deleted; only the tree
