@@ -1170,15 +1170,7 @@ void TFrmMain::OmnusetcolorClick() {
   dlg::ShowMessage(kSetDone);
 }
 
-void TFrmMain::SetPaneColor(TColor c) {
-  // The pane's colour comes with a style sheet of its own, which under a skin drops the
-  // pane's font: the font is put back after it.
-  AnsiString name = RedtOut->FontName();
-  int size = RedtOut->FontSize();
-  RedtOut->SetColor(c);
-  RedtOut->SetFontName(name);
-  RedtOut->SetFontSize(size);
-}
+void TFrmMain::SetPaneColor(TColor c) { RedtOut->SetColor(c); }
 
 bool TFrmMain::eventFilter(QObject* obj, QEvent* ev) {
   if (obj == Tree->viewport() && ev->type() == QEvent::MouseButtonPress) {

@@ -248,7 +248,10 @@ void TRichEdit::SetColor(TColor c) {
   p.setColor(QPalette::Base, ToQColor(c));
   setPalette(p);
   // A skin's style sheet would override the palette; the pane's own sheet wins over it.
+  // Setting a sheet drops a font set before it, so the pane's font is put back.
+  QFont f = font();
   setStyleSheet(QStringLiteral("QTextEdit { background-color: %1; }").arg(ToQColor(c).name()));
+  setFont(f);
 }
 
 bool TRichEdit::Modified() const { return document()->isModified(); }
