@@ -300,6 +300,37 @@ TEST_F(WnlTest, PillarsAtLiChunAndAt23) {
   EXPECT_EQ(MemoU(wnl->MeoTitle), U(WnlEra.GetNianHao(-2499)) + "  【蛇年】");
 }
 
+// 立春 is shown to the minute; when its exact moment lies inside that minute, the minute
+// itself still belongs to the 丑 month, and the year pillar must stay with it.
+TEST_F(WnlTest, InsideTheMinuteOfLiChunTheOldYearStaysWithTheOldMonth) {
+  MYiDateEx cal;
+  int found = 0;
+  for (int y = 1900; y <= 2100 && !found; ++y) {
+    DateTimeRec l{};
+    cal.GetJieQiTime(static_cast<std::int16_t>(y), 2, true, l);
+    std::int16_t terms[15];
+    if (cal.GetMonthJieQi(l, terms) == 2) found = y;
+  }
+  ASSERT_NE(found, 0) << "no 立春 in 1900..2100 falls in the first half of its minute";
+  DateTimeRec l{};
+  cal.GetJieQiTime(static_cast<std::int16_t>(found), 2, true, l);
+  auto lines = [&](const DateTimeRec& d) {
+    Show(d.year, d.month, d.day, d.hour, d.minute);
+    const std::string s = MemoU(wnl->MeoGanZhi);
+    return std::pair{s.substr(0, s.find('\n', s.find('\n') + 1)), MemoU(wnl->MeoTitle)};
+  };
+  DateTimeRec before = l, after = l;
+  before.minute = static_cast<std::int16_t>(l.minute - 1);  // whole minutes, no carry needed below
+  after.minute = static_cast<std::int16_t>(l.minute + 1);
+  ASSERT_TRUE(l.minute >= 1 && l.minute <= 58) << "pick another year";
+  const auto b = lines(before), at = lines(l), a = lines(after);
+  SCOPED_TRACE(found);
+  EXPECT_EQ(at.first, b.first);    // year and month pillars of the old year
+  EXPECT_EQ(at.second, b.second);  // its era names and animal
+  EXPECT_NE(a.first, b.first);
+  EXPECT_NE(a.second.substr(a.second.size() - 9), b.second.substr(b.second.size() - 9));
+}
+
 TEST_F(WnlTest, MenuHandsOverTheChartOrThePanel) {
   Open();
   ASSERT_EQ(FrmWnl, nullptr);
