@@ -4,9 +4,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
@@ -67,6 +65,13 @@ class TFixedRows : public QStyledItemDelegate {
  private:
   const int* height_;
 };
+
+// The font height of a control in pixels, also when scaling has set it in points.
+int FontPixels(const QWidget* w) {
+  const QFont& f = w->font();
+  if (f.pixelSize() > 0) return f.pixelSize();
+  return static_cast<int>(f.pointSizeF() * w->logicalDpiY() / 72.0);
+}
 
 AnsiString Format(const AnsiString& fmt, int n) {
   char buf[128];
@@ -155,7 +160,7 @@ bool TFrmEditClass::CleanText(AnsiString& text, int max) { return ::CleanText(te
 
 void TFrmEditClass::FormShow() {
   UiFont.ChangeFormSize(this, {});
-  itemHeight_ = static_cast<int>(std::abs(LstClass->font().pixelSize()) * 1.5);
+  itemHeight_ = static_cast<int>(FontPixels(LstClass) * 1.5);
   LstClass->doItemsLayout();
   closed_ = false;
   Changed = false;

@@ -52,10 +52,8 @@ void TFrmMain::pop_searchClick() {
   auto* d = new TFrmSearch(this);
   d->Criteria = &Criteria;
   dlg::ShowModal(d);
-  const bool found = d->Tag == 1;
-  std::vector<int> ids = d->FoundIds;
+  if (d->Tag == 1) ChooseFoundCase(d->FoundIds);
   delete d;
-  if (found) ChooseFoundCase(ids);
 }
 
 void TFrmMain::ChooseFoundCase(const std::vector<int>& found) {

@@ -11,6 +11,7 @@
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "ui/UntEditClass.h"
+#include "ui/Uifont.h"
 
 namespace {
 
@@ -151,6 +152,18 @@ TEST_F(EditClassTest, CategoriesOnlyInCasesComeLastAndAreStoredOnClose) {
   });
   w->N15Click();
   EXPECT_EQ(w->Tree->topLevelItem(0)->text(0).toStdString(), "marker");
+}
+
+// Scaling sets the list's font in points; the rows still follow its height.
+TEST_F(EditClassTest, RowHeightFollowsAScaledFont) {
+  Fill();
+  UiFont.SizeStep = 3;
+  TFrmEditClass d;
+  Show(d);
+  UiFont.SizeStep = 0;
+  const QFontInfo info(d.LstClass->font());
+  EXPECT_GT(d.ItemHeight(), 24);
+  EXPECT_EQ(d.ItemHeight(), static_cast<int>(info.pixelSize() * 1.5)) << info.pixelSize();
 }
 
 TEST_F(EditClassTest, BusyTreeRefuses) {
