@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "calendar/NameTables.h"
+#include "chart/SiZhu.h"
 #include "platform/Files.h"
 #include "smallcharts/Jiangliuren.h"
 
@@ -116,32 +117,11 @@ bool MYangLiuRen::CheckDate() {
 // The program's four-pillar rule, applied to the one moment SolarDate (no correction to
 // local or true solar time).
 void MYangLiuRen::CalcSiZhu() {
-  DateTimeRec l{};
-  Calendar.GetJieQiTime(SolarDate.year, 2, true, l);
-  int y = l.year;
-  if (SolarJd < Calendar.DateToJd(l)) --y;
-  YearGz = static_cast<std::int16_t>(Mod(y + 6897, 60));
-
-  std::int16_t terms[15];
-  const int m = Calendar.GetMonthJieQi(SolarDate, terms);
-  int s = YearGz % 10;
-  if (s == 0) s = 10;
-  if (s > 5) s -= 5;
-  const int f = (2 * s + 1) % 10;
-  const int d = Mod(m - 3, 12);
-  MonthGz = static_cast<std::int16_t>(
-      Calendar.GanZhiIndex((d + f) % 10, static_cast<std::int16_t>((d + 3) % 12)));
-
-  DayGz = static_cast<std::int16_t>(Calendar.DayGanZhi(SolarDate));
-  if (SolarDate.hour == 23) DayGz = static_cast<std::int16_t>((DayGz + 1) % 60);
-
-  int h = SolarDate.hour;
-  if (h % 2 == 1) h = (h + 1) % 24;
-  const int branch = (h / 2 + 1) % 12;
-  int ds = DayGz % 10;
-  if (ds == 0) ds = 5;
-  const int stem = (2 * ds + h / 2 - 1) % 10;
-  HourGz = static_cast<std::int16_t>(Calendar.GanZhiIndex(stem, static_cast<std::int16_t>(branch)));
+  const TSiZhu p = CalcSiZhuOf(Calendar, SolarDate, SolarJd, SolarDate);
+  YearGz = p.yearGZ;
+  MonthGz = p.monthGZ;
+  DayGz = p.dayGZ;
+  HourGz = p.hourGZ;
 }
 
 std::array<int, 4> MYangLiuRen::StartNumbers() const {
