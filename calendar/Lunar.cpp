@@ -1,6 +1,7 @@
 // Solar terms, new moons and the lunar-year layout.
 #include "calendar/Lunar.h"
 
+#include <algorithm>
 #include <cmath>
 
 eph_class LunarEph;
@@ -139,6 +140,7 @@ void SSQ_class::LoadCorrections() {
   ShuoCorr = c.shuo;
   QiCorr = c.qi;
   Eph = &LunarEph;
+  ForgetLayouts();
 }
 
 double SSQ_class::ShuoLow(double w) const {
@@ -221,12 +223,59 @@ std::int32_t SSQ_class::QiShuoCalc(double day, std::string_view kind) const {
   return static_cast<std::int32_t>(d);
 }
 
-void SSQ_class::CalcLunarYear(double d) {
+double SSQ_class::OpeningSolstice(double d) {
   // A mean winter solstice near d (day 355 is 2000-12-21), moved back when the true one
   // falls after d.
   double w = std::floor((d - 355 + 183) / 365.2422) * 365.2422 + 355;
-  if (QiShuoCalc(w, kKindQi) > d) w -= 365.2422;
+  std::int32_t trueDay = 0;
+  int i = 0;
+  while (i < probeCount_ && probes_[i].w != w) ++i;
+  if (i < probeCount_) {
+    trueDay = probes_[i].day;
+  } else {
+    trueDay = QiShuoCalc(w, kKindQi);
+    probes_[probeNext_] = SolsticeProbe{w, trueDay};
+    probeNext_ = (probeNext_ + 1) % kLayoutCacheSize;
+    if (probeCount_ < kLayoutCacheSize) ++probeCount_;
+  }
+  if (trueDay > d) w -= 365.2422;
+  return w;
+}
 
+void SSQ_class::ForgetLayouts() {
+  probeCount_ = probeNext_ = 0;
+  layoutCount_ = layoutNext_ = 0;
+}
+
+void SSQ_class::CalcLunarYear(double d) {
+  const double w = OpeningSolstice(d);
+  int i = 0;
+  while (i < layoutCount_ && layouts_[i].w != w) ++i;
+  if (i == layoutCount_) {
+    LayOutFrom(w);
+    CachedLayout& c = layouts_[layoutNext_];
+    layoutNext_ = (layoutNext_ + 1) % kLayoutCacheSize;
+    if (layoutCount_ < kLayoutCacheSize) ++layoutCount_;
+    c.w = w;
+    c.leap = Leap;
+    std::copy(MonthNo, MonthNo + 14, c.monthNo);
+    std::copy(QiDays, QiDays + 30, c.qiDays);
+    std::copy(ShuoDays, ShuoDays + 15, c.shuoDays);
+    std::copy(MonthLen, MonthLen + 14, c.monthLen);
+    return;
+  }
+  // Write back exactly the elements a fresh layout writes.
+  const CachedLayout& c = layouts_[i];
+  Leap = c.leap;
+  std::copy(c.monthNo, c.monthNo + 14, MonthNo);
+  std::copy(c.qiDays, c.qiDays + 25, QiDays);
+  QiDays[28] = c.qiDays[28];
+  QiDays[29] = c.qiDays[29];
+  std::copy(c.shuoDays, c.shuoDays + 15, ShuoDays);
+  std::copy(c.monthLen, c.monthLen + 14, MonthLen);
+}
+
+void SSQ_class::LayOutFrom(double w) {
   for (int i = 0; i < 25; ++i) QiDays[i] = QiShuoCalc(w + 15.2184 * i, kKindQi);
   QiDays[28] = QiShuoCalc(w - 15.2, kKindQi);
   QiDays[29] = QiShuoCalc(w - 30.4, kKindQi);

@@ -67,5 +67,39 @@ class SSQ_class {
   // falls in the step containing day + 7 (terms) or day + 14 (new moons).
   std::int32_t QiShuoCalc(double day, std::string_view kind) const;
   // Lays out the lunar year around day d (Leap, MonthNo, QiDays, ShuoDays, MonthLen).
+  // Layouts already computed are reused (see below); the correction strings must not be
+  // changed other than through LoadCorrections, which forgets them.
   void CalcLunarYear(double d);
+
+ private:
+  // The layout reads nothing of d but the winter solstice w it opens at: every day that
+  // opens at the same w gets the same arrays. So the last few layouts are kept keyed on
+  // w, and the solar-term day that decides between two candidate solstices is kept keyed
+  // on the candidate. A day-by-day walk (MYiDateEx::LunarToSolar) or many dates of one
+  // year then lay the year out once instead of at every day.
+  static constexpr int kLayoutCacheSize = 4;
+  struct SolsticeProbe {
+    double w = 0;           // candidate solstice (mean, day number)
+    std::int32_t day = 0;   // QiShuoCalc of it
+  };
+  struct CachedLayout {
+    double w = 0;
+    std::int32_t leap = 0;
+    std::int32_t monthNo[14] = {};
+    std::int32_t qiDays[30] = {};
+    std::int32_t shuoDays[15] = {};
+    std::int32_t monthLen[14] = {};
+  };
+  SolsticeProbe probes_[kLayoutCacheSize];
+  int probeCount_ = 0;
+  int probeNext_ = 0;
+  CachedLayout layouts_[kLayoutCacheSize];
+  int layoutCount_ = 0;
+  int layoutNext_ = 0;
+
+  void ForgetLayouts();
+  // The mean winter solstice (day number) that opens the layout around d.
+  double OpeningSolstice(double d);
+  // Fills Leap, MonthNo, QiDays, ShuoDays and MonthLen from the opening solstice w.
+  void LayOutFrom(double w);
 };
