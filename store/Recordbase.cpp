@@ -252,27 +252,32 @@ bool MRecordBase::OpenDb() {
     return false;
   }
   if (!Db->Exec("begin;")) {
+    // Without the transaction the batch's inserts would commit one by one, and a later
+    // rollback of the counter would then hand out their ids again.
     SetSqlError(*Db);
+    Db->Close();
     return false;
   }
   return true;
 }
 
 bool MRecordBase::CloseDb() {
-  if (!Db) return false;
-  bool ok = Db->IsOpen() && Db->Exec("commit;");
-  if (!ok && Db->IsOpen()) {
+  // No open batch (never opened, or its open failed): nothing was written, and the counter
+  // of an earlier batch must not come back.
+  if (!Db || !Db->IsOpen()) return false;
+  bool ok = Db->Exec("commit;");
+  if (!ok) {
     SetSqlError(*Db);
     Db->Exec("rollback;");
+    PrimaryId = BatchStartId;
   }
-  if (!ok) PrimaryId = BatchStartId;
   Db->Close();
   return ok;
 }
 
 void MRecordBase::AbortDb() {
-  if (!Db) return;
-  if (Db->IsOpen()) Db->Exec("rollback;");
+  if (!Db || !Db->IsOpen()) return;
+  Db->Exec("rollback;");
   PrimaryId = BatchStartId;
   Db->Close();
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "StoreFixture.h"
 
 namespace {
@@ -375,4 +377,57 @@ TEST_F(BulkTest, CompactionProgressTexts) {
   EXPECT_EQ(log.texts[0], "整理进度：10％");
   EXPECT_EQ(log.texts[9], "整理进度：100％");
   EXPECT_EQ(log.texts[10], "整理进度：100％");
+}
+
+// A walk whose target cannot take its batch must leave the own counter as it is: a
+// counter taken back to an earlier batch's value would hand out ids already in use.
+TEST(BulkWalk, FailedTargetOpenKeepsTheOwnCounter) {
+  struct Row {
+    const char* what;
+    const char* target;  // in the program folder
+    std::function<void(MRecordBase&, const std::string&)> run;
+  };
+  const std::vector<Row> rows = {
+      {"export", "out.db", [](MRecordBase& b, const std::string& t) { b.ExportBase(t, {}, true, nullptr); }},
+      {"compaction", "dat/LiuRen_back.db", [](MRecordBase& b, const std::string&) { b.CompactBase(nullptr); }},
+  };
+  // A store with one case, after an earlier batch that ran while the counter was 0.
+  auto scene = [](TempProgramDir& d, MRecordBase& b) {
+    files::ForceDirectories(d.file("LiuRen_f"));
+    ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0);
+    b.OpenDb();
+    b.CloseDb();
+    TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1);
+    ASSERT_EQ(b.AddCase(r), 1);
+  };
+  for (const Row& row : rows) {
+    int opens = 0;
+    {
+      TempProgramDir d;
+      MRecordBase b;
+      scene(d, b);
+      const std::string target = d.file(row.target);
+      files::SetFaultHook([&](files::Op o, const std::string& p) {
+        if (o == files::Op::Open && p == target) ++opens;
+        return false;
+      });
+      row.run(b, target);
+      files::SetFaultHook({});
+    }
+    ASSERT_GT(opens, 0) << row.what;
+    for (int k = 0; k < opens; ++k) {
+      SCOPED_TRACE(std::string(row.what) + ", open " + std::to_string(k) + " of the target fails");
+      TempProgramDir d;
+      MRecordBase b;
+      scene(d, b);
+      const std::string target = d.file(row.target);
+      int seen = 0;
+      files::SetFaultHook(
+          [&](files::Op o, const std::string& p) { return o == files::Op::Open && p == target && seen++ == k; });
+      row.run(b, target);
+      files::SetFaultHook({});
+      TRecordData r = MakeCase("b", 2000, 1, 1, 1, 1);
+      EXPECT_EQ(b.AddCase(r), 2) << U(b.LastMessage);
+    }
+  }
 }
