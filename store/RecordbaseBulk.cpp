@@ -5,8 +5,6 @@
 // Each operation that rewrites the store either completes or leaves the store file and
 // the note folder as they were: new content is built beside them (in a transaction, a
 // side file or a staging folder), checked, and then put in place by a rename.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -88,10 +86,6 @@ bool DeleteIfExists(const std::string& path) { return !files::FileExists(path) |
 
 void DeleteFiles(const std::vector<std::string>& paths) {
   for (const std::string& p : paths) files::DeleteFile(p);
-}
-
-bool IsRtfName(const std::string& name) {
-  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".rtf") == 0;
 }
 
 std::string NotePathIn(const std::string& noteDir, const AnsiString& base) {
@@ -228,12 +222,13 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     return 0;
   };
   if (!files::CreateDir(staging)) return fail(kMsgCannotMakeNoteDir);
-  for (const std::string& f : notes)
-    if (!files::CopyFile(srcNotes + "/" + f, staging + "/" + f)) return fail(kMsgCannotCopyNote);
+  // The backup's notes go over the current folder's files; every other file stays.
   if (files::DirectoryExists(noteDir)) {
     for (const std::string& f : files::FindFiles(noteDir, "*"))
-      if (!IsRtfName(f) && !files::CopyFile(noteDir + "/" + f, staging + "/" + f)) return fail(kMsgCannotCopyNote);
+      if (!files::CopyFile(noteDir + "/" + f, staging + "/" + f)) return fail(kMsgCannotCopyNote);
   }
+  for (const std::string& f : notes)
+    if (!files::CopyFile(srcNotes + "/" + f, staging + "/" + f)) return fail(kMsgCannotCopyNote);
   if (!files::CopyFile(srcDb, stagedDb)) return fail(kMsgCannotCopyDb);
   {
     MRecordBase staged;
