@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
   // the decimal point.
   std::setlocale(LC_NUMERIC, "C");
   dlg::InstallChineseQtTexts();
+  // The application's title (the notices' caption). Only the name is set: a display name
+  // would be appended by the window system to every window caption and box title.
   QApplication::setApplicationName(QStringLiteral("QuembyVorlanth 1.3"));
-  QApplication::setApplicationDisplayName(QStringLiteral("QuembyVorlanth 1.3"));
   try {
     auto* w = new TFrmMain;
     w->setAttribute(Qt::WA_DeleteOnClose);
