@@ -288,8 +288,14 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
   const int n = src.GetPrimaryId();
   int count = 0;
   std::vector<std::string> created;
-  src.OpenDb();
-  OpenDb();
+  if (!src.OpenDb()) {
+    LastMessage = kMsgCannotOpenImport;
+    return 0;
+  }
+  if (!OpenDb()) {  // SQLite's message
+    src.CloseDb();
+    return 0;
+  }
   TRecordData rec;
   for (int i = 1; i <= n; ++i) {
     if (!src.GetCaseOpened(i, rec)) continue;
@@ -351,11 +357,13 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
   std::vector<AnsiString> exported;
   const int n = PrimaryId;
   int count = 0;
-  bool ok = dst.OpenDb() && OpenDb();
+  bool ownFailed = false;  // the message is then the own store's
+  bool ok = dst.OpenDb();
+  if (ok && !OpenDb()) ok = false, ownFailed = true;
   TRecordData rec;
   for (int id = 1; id <= n && ok; ++id) {
     int got = ReadCaseIn(*Db, id, rec);
-    if (got == -1) ok = false;
+    if (got == -1) ok = false, ownFailed = true;
     if (got != 1) continue;
     if (!all && !HasText(categories, rec.className)) continue;
     if (dst.AddCaseOpened(rec) != -1) {
@@ -373,7 +381,7 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
     dst.AbortDb();
   }
   if (!ok) {
-    LastMessage = dst.LastMessage;
+    if (!ownFailed) LastMessage = dst.LastMessage;
     if (!existed) files::DeleteFile(file);
     return 0;
   }

@@ -432,3 +432,34 @@ TEST(BulkWalk, FailedTargetOpenKeepsTheOwnCounter) {
     }
   }
 }
+
+// An import that adds nothing because a file would not open says why: the window shows the
+// message and would otherwise show nothing at all.
+TEST_F(BulkTest, ImportThatCannotOpenAFileReportsIt) {
+  const std::string src = dir.file("src.db");
+  const std::string own = dir.file("own.db");
+  MakeOtherStore(src, 2);
+  // Runs the import on a fresh own store; fail(path) decides which opens fail.
+  auto run = [&](const std::function<bool(const std::string&)>& fail, AnsiString& message) {
+    files::DeleteFile(own);
+    MRecordBase b;
+    EXPECT_EQ(b.OpenBase(own, false), 0);
+    files::SetFaultHook([&](files::Op o, const std::string& p) { return o == files::Op::Open && fail(p); });
+    int n = b.ImportBase(src, nullptr);
+    files::SetFaultHook({});
+    message = b.LastMessage;
+    return n;
+  };
+  for (const std::string& file : {src, own}) {
+    int opens = 0;
+    AnsiString message;
+    ASSERT_EQ(run([&](const std::string& p) { return p == file && (++opens, false); }, message), 2);
+    for (int k = 0; k < opens; ++k) {
+      SCOPED_TRACE(file + ", open " + std::to_string(k) + " fails");
+      int seen = 0;
+      if (run([&](const std::string& p) { return p == file && seen++ == k; }, message) == 0) {
+        EXPECT_FALSE(message.empty());
+      }
+    }
+  }
+}
