@@ -262,3 +262,32 @@ TEST_F(StoreTest, StoredValuesHaveTheLiteralsTypes) {
                      "addrNum,tag1 from case_data;"),
             "integer,text,integer,integer,text,text,116.400002 39.900002 8, ;");
 }
+
+// Rows made by another program: NULL values, and a table that lacks most columns, read
+// as empty texts, that is as the defaults.
+TEST_F(StoreTest, NullAndMissingColumnsReadAsTheDefaults) {
+  RawQuery(dbPath, "insert into case_data(id) values(5);");
+  std::string other = dir.file("dat/other.db");
+  RawQuery(other, "create table case_data(id integer primary key,name);insert into case_data(id,name) values(5,NULL);");
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(other, false), 0);
+  for (MRecordBase* store : {&base, &b}) {
+    TRecordData r;
+    ASSERT_TRUE(store->GetCase(5, r)) << U(store->LastMessage);
+    EXPECT_EQ(r.id, 5);
+    EXPECT_STREQ(r.name, "");
+    EXPECT_EQ(r.male, 1);
+    EXPECT_EQ(U(r.className), "临时保存");
+    EXPECT_EQ(r.date.year, 1900);
+    EXPECT_EQ(r.date.month, 1);
+    EXPECT_EQ(r.date.minute, 1);
+    EXPECT_EQ(r.lunar, 0);
+    EXPECT_EQ(r.addrExtra[0], -1);
+    EXPECT_FLOAT_EQ(r.lon, 120.0f);
+    EXPECT_FLOAT_EQ(r.lat, 30.0f);
+    EXPECT_EQ(r.remarkFile, " ");
+    EXPECT_EQ(U(r.event), "要问的事情。");
+    EXPECT_EQ(r.birthYear, 1978);
+    EXPECT_EQ(U(r.remarkText), "输入自己的评语：");
+  }
+}
