@@ -265,7 +265,7 @@ class TFrmMain : public QMainWindow {
   bool SaveButtonBlue() const { return saveButtonBlue_; }
   static AnsiString FormatPath(const AnsiString& fmt, const std::string& path);
 
-  // ---- commands of other parts of the program, not built here yet ----
+  // ---- menu commands whose work lies in the Untmain_*.cpp units ----
   void N3Click();
   void N5Click();
   void N11Click();

@@ -216,3 +216,35 @@ TEST_F(MainWindowTest, UiScalingStepsTheControlsButNotTheChartPane) {
   UiFont.LoadSetting();
   EXPECT_EQ(UiFont.SizeStep, 0);
 }
+
+TEST_F(MainWindowTest, AStoreThatFailsToOpenIsReportedAndTheWindowOpensAllTheSame) {
+  WriteFile("dat/LiuRen.db", std::string(4096, 'x'));
+  Open();
+  ASSERT_FALSE(script.asked.empty());
+  EXPECT_EQ(script.asked.front().kind, dlg::Kind::ShowMessage);
+  EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
+  EXPECT_EQ(w->CaseTotal, 0);
+  EXPECT_EQ(U(w->RedtPingYu->Text()), "输入自己的评语：");
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("QuembyVorlanth1.3 "));
+  script.Clear();
+  w->pop_s_fullClick();
+  EXPECT_TRUE(script.Asked("没有记录，无从查找。"));
+  CloseAndFree();
+}
+
+TEST_F(MainWindowTest, AProvinceOutsideTheListLeavesTheUnknownPlace) {
+  for (const char* sheng : {"35", "-1"}) {
+    SCOPED_TRACE(sheng);
+    WriteFile("dat/qmxinit.ini", std::string("[winpos]\nsheng=") + sheng + "\nshi=0\n");
+    Open();
+    EXPECT_EQ(w->CboProv->currentIndex(), -1);
+    ASSERT_EQ(w->CboCity->count(), 1);
+    EXPECT_EQ(w->CboCity->itemText(0).toStdString(), "未知地");
+    w->BtnPaiClick();
+    ASSERT_TRUE(w->ChartValid) << ::testing::PrintToString(script.Texts());
+    EXPECT_FLOAT_EQ(w->CurrentRecord.lon, 120.0f);
+    EXPECT_FLOAT_EQ(w->CurrentRecord.lat, 30.0f);
+    EXPECT_EQ(U(w->CurrentRecord.addrName), "未知地。");
+    Free();
+  }
+}
