@@ -129,7 +129,9 @@ bool MYiDateEx::SolarToLunarEx(const DateTimeRec& solar, DateTimeRec& lunar,
 bool MYiDateEx::LunarToSolar(const DateTimeRec& lunar, DateTimeRec& solar, bool leap,
                              std::string& err) {
   // Start from the solar date with the same numbers (28 February for a later day of
-  // month 2) and walk day by day towards the target.
+  // month 2) and walk day by day towards the target. Every step lays out the lunar year of
+  // its day; Ssq keeps the layouts by opening solstice, so a walk computes each lunar year it
+  // touches at most once.
   DateTimeRec start{lunar.year, lunar.month, lunar.day, 12, 0};
   if (start.month == 2 && start.day > 28) start.day = 28;
   double jd = NoonJd(start);

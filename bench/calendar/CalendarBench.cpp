@@ -1,8 +1,10 @@
 // Times the calendar over 1900..2100: every day solar -> lunar -> solar, every solar term,
-// and the lunar-year layout on its own. Prints medians; also counts round trips that fail.
+// and the lunar-year layout on its own; then lunar -> solar for dates in no order, as when
+// a case list sorts by lunar date. Prints medians; also counts round trips that fail.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "calendar/Yidateex.h"
@@ -69,9 +71,31 @@ int main() {
     layouts.push_back(MicrosSince(t0));
   }
 
+  // Lunar dates of 1900..2100 in random order (a third of them leap months or day 30s that
+  // may not exist), through one object: its kept layouts rarely fit the next date.
+  std::vector<double> shuffled;
+  double shuffledTotal = 0;
+  {
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> year(1900, 2100), month(1, 12), day(1, 30), kind(0, 2);
+    MYiDateEx other;
+    for (int i = 0; i < 10000; ++i) {
+      const DateTimeRec lunar{static_cast<std::int16_t>(year(rng)), static_cast<std::int16_t>(month(rng)),
+                              static_cast<std::int16_t>(day(rng)), 10, 30};
+      DateTimeRec solar{};
+      std::string err;
+      const auto t0 = Clock::now();
+      other.LunarToSolar(lunar, solar, kind(rng) == 0, err);
+      shuffled.push_back(MicrosSince(t0));
+      shuffledTotal += shuffled.back();
+    }
+  }
+
   std::printf("days 1900..2100: %ld, round-trip failures: %ld\n", days, mismatches);
   std::printf("median solar -> lunar: %.2f us\n", Median(toLunar));
-  std::printf("median lunar -> solar: %.2f us\n", Median(toSolar));
+  std::printf("median lunar -> solar, day after day: %.2f us\n", Median(toSolar));
+  std::printf("lunar -> solar, 10000 dates in random order: median %.2f us, total %.0f ms\n",
+              Median(shuffled), shuffledTotal / 1000);
   std::printf("solar terms: %ld, median per term: %.2f us\n", termCount, Median(terms));
   std::printf("median lunar-year layout: %.2f us\n", Median(layouts));
   return mismatches == 0 ? 0 : 1;
