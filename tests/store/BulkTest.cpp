@@ -463,3 +463,48 @@ TEST_F(BulkTest, ImportThatCannotOpenAFileReportsIt) {
     }
   }
 }
+
+// The fixed texts of failures that the other tests do not reach.
+TEST_F(BulkTest, FailureMessages) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  struct Row {
+    const char* what;
+    files::Op op;           // the file step that fails
+    const char* pathEnd;    // of the path it fails on
+    std::function<int()> run;
+    const char* message;
+  };
+  const std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  const std::vector<Row> rows = {
+      {"backup copy", files::Op::Copy, "bak/LiuRen.db", [&] { return base.BackupTo(bak); }, "无法复制db文件！"},
+      {"backup note folder", files::Op::CreateDir, "bak/LiuRen_f", [&] { return base.BackupTo(bak); },
+       "无法创建目的评语文件夹！"},
+      {"backup marker", files::Op::Write, "LiuRen_f/save.txt", [&] { return base.BackupTo(bak); },
+       "无法写入备份标记文件！"},
+      {"compaction rename", files::Op::Rename, "dat/LiuRen.db", [&] { return base.CompactBase(nullptr); },
+       "无法更改文件名！"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string end = row.pathEnd;
+    files::SetFaultHook([&](files::Op o, const std::string& p) {
+      return o == row.op && p.size() >= end.size() && p.compare(p.size() - end.size(), end.size(), end) == 0;
+    });
+    EXPECT_EQ(row.run(), 0);
+    files::SetFaultHook({});
+    EXPECT_EQ(U(base.LastMessage), row.message);
+  }
+  // The table statements, run again on a store that has both tables.
+  EXPECT_FALSE(base.CreateDataTable());
+  EXPECT_EQ(U(base.LastMessage), "无法创建数据主表！");
+  EXPECT_FALSE(base.CreateExtraTable());
+  EXPECT_EQ(U(base.LastMessage), "无法创建额外表！");
+  sqlite3* db = nullptr;
+  sqlite3_open(dbPath.c_str(), &db);
+  sqlite3_exec(db, "create trigger stop before update on case_extra begin select raise(abort,'no'); end;", nullptr,
+               nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(base.SetClassNames({"x"}), 0);
+  EXPECT_EQ(U(base.LastMessage), "无法更新案例类别！");
+}
