@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include "calendar/NameTables.h"
@@ -53,6 +54,7 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
   SbtoNow->setCursor(Qt::PointingHandCursor);
   SbtoNow->setToolTip(Q("现在时间"));
   SbtoNow->setGeometry(3, 6, 20, 22);
+  SbtoNow->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   auto combo = [bottom](const char* name, int x, int y, bool editable) {
     auto* c = new QComboBox(bottom);
     c->setObjectName(QString::fromLatin1(name));
@@ -61,15 +63,18 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
     return c;
   };
   CboY = combo("CboY", 32, 8, true);
+  // A typed year is only read, never added to the list of years.
+  CboY->setInsertPolicy(QComboBox::NoInsert);
   CboM = combo("CboM", 128, 8, false);
   CboD = combo("CboD", 224, 8, false);
   CboH = combo("CboH", 320, 8, false);
   BtnJiang = new QPushButton(Q("起课"), bottom);
   BtnJiang->setObjectName(QStringLiteral("BtnJiang"));
   BtnJiang->setGeometry(424, 8, 89, 49);
-  BitBtn2 = new QPushButton(Q("?"), bottom);
+  BitBtn2 = new QPushButton(Q(" "), bottom);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(3, 36, 25, 25);
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
   auto check = [bottom](const char* name, const char* caption, int x) {
     auto* c = new QCheckBox(Q(caption), bottom);
     c->setObjectName(QString::fromLatin1(name));

@@ -5,9 +5,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <deque>
 
 #include "platform/Files.h"
@@ -124,6 +128,7 @@ TEST_F(YangWindow, OpensOnTheCurrentLunarDateAndHour) {
   EXPECT_EQ(Utf8(w->CboStyle->itemText(3)), "报数起课");
   EXPECT_FALSE(w->ChkRun->isChecked());
   EXPECT_TRUE(w->CboY->isEditable());
+  EXPECT_EQ(Utf8(w->BitBtn2->text()), " ");
   EXPECT_TRUE(Utf8(w->MeoYang->toPlainText()).rfind("1：输入年、月、日、时排盘。", 0) == 0);
 }
 
@@ -136,6 +141,15 @@ TEST_F(YangWindow, NowButtonSetsTheDateWithoutRefillingTheYears) {
   EXPECT_EQ(w->CboH->currentIndex(), 23);
   EXPECT_TRUE(w->ChkRun->isChecked());
   EXPECT_EQ(Utf8(w->CboY->itemText(49)), "2024");
+}
+
+TEST_F(YangWindow, TypedYearIsNotAddedToTheList) {
+  ASSERT_NE(w->CboY->lineEdit(), nullptr);
+  w->CboY->lineEdit()->setText(QStringLiteral("1850"));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->CboY->lineEdit(), &press);
+  EXPECT_EQ(w->CboY->count(), 50);
+  EXPECT_EQ(Utf8(w->CboY->currentText()), "1850");
 }
 
 struct YearCase {
