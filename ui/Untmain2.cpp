@@ -523,7 +523,8 @@ void TFrmMain::SaveCase() {
   if (CaseLoaded) {
     char q[512];
     std::snprintf(q, sizeof q, kUpdateQuestion.c_str(), LoadedRecord.name);
-    if (dlg::MessageBox(this, q, kHint, dlg::btnYesNo, dlg::iconInformation) != dlg::idYes) return;
+    // A question before a change of stored data defaults to No.
+    if (dlg::MessageBox(this, q, kHint, dlg::btnYesNo, dlg::iconInformation, 2) != dlg::idYes) return;
     CurrentRecord.remarkText = GetPingYuText();
     if (CaseBase.UpdateCase(LoadedCaseId, CurrentRecord) != 1) {
       dlg::ShowMessage(CaseBase.LastMessage);
@@ -695,7 +696,7 @@ void TFrmMain::pop_ming_deleteClick() {
   bool loaded = CaseLoaded && id == LoadedCaseId;
   std::string notePath;
   if (loaded) {
-    if (dlg::MessageBox(this, kDeleteLoaded, kHint, dlg::btnYesNo, dlg::iconWarning) != dlg::idYes) return;
+    if (dlg::MessageBox(this, kDeleteLoaded, kHint, dlg::btnYesNo, dlg::iconWarning, 2) != dlg::idYes) return;
     notePath = LoadedNotePath;
   } else {
     TRecordData rec;

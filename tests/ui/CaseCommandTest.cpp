@@ -91,6 +91,7 @@ TEST_F(CaseCommandTest, SaveNewThenUpdate) {
   script.Clear();
   w->SaveCase();
   EXPECT_TRUE(script.Asked("要修改“张三”这条案例吗？"));
+  EXPECT_EQ(script.asked[0].defaultButton, 2);  // a change of stored data defaults to No
   EXPECT_TRUE(script.Asked("已保存编辑后的案例。"));
   ASSERT_TRUE(CaseBase.GetCase(1, stored));
   EXPECT_EQ(U(stored.name), "李四");
@@ -265,6 +266,8 @@ TEST_F(CaseCommandTest, DeleteTheLoadedCaseAndAnother) {
   script.Clear();
   w->pop_ming_deleteClick();
   EXPECT_TRUE(script.Asked("确定要删除当前正在查看的案例吗？"));
+  ASSERT_GE(script.asked.size(), 2u);
+  EXPECT_EQ(script.asked[1].defaultButton, 2);
   EXPECT_FALSE(CaseLoaded);
   EXPECT_FALSE(w->ChartValid);
   EXPECT_EQ(w->RedtOut->TextLength(), 0);
