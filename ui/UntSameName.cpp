@@ -98,7 +98,12 @@ void TFrmSameName::FormShow() {
     LstRecord->setCurrentRow(0);
     LstRecord->setFocus();
   }
+  // The border stays fixed, but at the scaled size: a fixed size would keep the dialog
+  // from growing with its controls.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   UiFont.ChangeFormSize(this, {});
+  setFixedSize(size());
 }
 
 bool TFrmSameName::CheckSelected() {

@@ -242,7 +242,12 @@ void TFrmSearch::FormShow() {
   EdtComment->SetText(c.RemarkOn != 0 ? AnsiString(c.Remark) : AnsiString());
   EdtEvent->SetText(c.QuestionOn != 0 ? AnsiString(c.Question) : AnsiString());
   Tag = 0;
+  // The border stays fixed, but at the scaled size: a fixed size would keep the dialog
+  // from growing with its controls.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   UiFont.ChangeFormSize(this, {});
+  setFixedSize(size());
 }
 
 void TFrmSearch::BtoAllClick() {

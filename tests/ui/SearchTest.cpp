@@ -14,6 +14,7 @@
 #include "platform/qt/QtText.h"
 #include "ui/UntSameName.h"
 #include "ui/UntSearch.h"
+#include "ui/Uifont.h"
 
 namespace {
 
@@ -416,6 +417,30 @@ TEST_F(SearchTest, EmptyStoreAndLongTexts) {
   EXPECT_EQ(crit.RemarkOn, 1);
   EXPECT_EQ(U(crit.Remark), "好");
   EXPECT_TRUE(d.BtnSearch->isEnabled());
+}
+
+// Scaled for a larger interface, both dialogs grow with their controls and keep their
+// fixed border.
+TEST_F(SearchTest, DialogsGrowWithTheInterfaceSize) {
+  Open();
+  const int step = UiFont.SizeStep;
+  UiFont.SizeStep = 4;
+  SearchCriteria crit;
+  TFrmSearch d;
+  d.Criteria = &crit;
+  d.FormShow();
+  TFrmSameName s;
+  s.AddLine(G("张三"), 1);
+  s.FormShow();
+  UiFont.SizeStep = step;
+  EXPECT_GT(d.width(), 290);
+  EXPECT_GT(d.height(), 323);
+  EXPECT_LE(d.BtoCancel->geometry().right(), d.width());
+  EXPECT_LE(d.BtoCancel->geometry().bottom(), d.height());
+  EXPECT_EQ(d.minimumSize(), d.maximumSize());
+  EXPECT_GT(s.width(), 382);
+  EXPECT_GT(s.height(), 369);
+  EXPECT_EQ(s.minimumSize(), s.maximumSize());
 }
 
 }  // namespace
