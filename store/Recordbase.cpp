@@ -265,7 +265,9 @@ bool MRecordBase::CloseDb() {
   // No open batch (never opened, or its open failed): nothing was written, and the counter
   // of an earlier batch must not come back.
   if (!Db || !Db->IsOpen()) return false;
-  bool ok = Db->Exec("commit;");
+  // SQLite rolls the whole transaction back on some errors (a full disk, an I/O error);
+  // nothing of the batch is stored then.
+  bool ok = Db->InTransaction() && Db->Exec("commit;");
   if (!ok) {
     SetSqlError(*Db);
     Db->Exec("rollback;");
@@ -274,6 +276,8 @@ bool MRecordBase::CloseDb() {
   Db->Close();
   return ok;
 }
+
+bool MRecordBase::InBatch() const { return Db && Db->InTransaction(); }
 
 void MRecordBase::AbortDb() {
   if (!Db || !Db->IsOpen()) return;
@@ -450,7 +454,11 @@ int MRecordBase::AddCase(TRecordData& rec) {
 }
 
 int MRecordBase::AddCaseOpened(TRecordData& rec) {
-  if (!Db) Db = std::make_unique<TSqlConn>();
+  if (!InBatch()) {
+    rec.id = PrimaryId + 1;
+    LastMessage = kMsgCannotAdd;
+    return -1;
+  }
   return AddCaseIn(*Db, rec) ? rec.id : -1;
 }
 
@@ -480,7 +488,10 @@ int MRecordBase::UpdateCase(int id, const TRecordData& rec) {
 }
 
 int MRecordBase::UpdateCaseOpened(int id, const TRecordData& rec) {
-  if (!Db) Db = std::make_unique<TSqlConn>();
+  if (!InBatch()) {
+    LastMessage = kMsgCannotUpdate;
+    return 0;
+  }
   return UpdateCaseIn(*Db, id, rec) ? 1 : 0;
 }
 
@@ -494,7 +505,7 @@ int MRecordBase::DeleteCase(int id) {
 }
 
 int MRecordBase::DeleteCaseOpened(int id) {
-  if (!Db || !Db->Exec(kDeleteCase, {std::int64_t{id}})) {
+  if (!InBatch() || !Db->Exec(kDeleteCase, {std::int64_t{id}})) {
     LastMessage = kMsgCannotDelete;
     return 0;
   }
@@ -546,7 +557,7 @@ bool MRecordBase::GetClassNames(std::vector<AnsiString>& names) {
 bool MRecordBase::SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names) {
   std::string joined;
   for (std::size_t i = 0; i < names.size(); ++i) joined += (i ? ValueSeparator : std::string()) + names[i];
-  if (!conn.Exec(kUpdateClasses, {gbk::ToUtf8(joined)})) {
+  if ((&conn == Db.get() && !InBatch()) || !conn.Exec(kUpdateClasses, {gbk::ToUtf8(joined)})) {
     LastMessage = kMsgCannotSetClasses;
     return false;
   }

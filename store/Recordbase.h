@@ -140,6 +140,8 @@ class MRecordBase {
   int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
   bool SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names);
   void AbortDb();  // rolls the open batch back and closes it
+  // The batch's transaction is still open. A write outside it would commit on its own.
+  bool InBatch() const;
   void SetSqlError(TSqlConn& conn);
   int WriteMissingNotes(const std::string& noteDir, std::vector<std::string>* created);
   bool ConvertRecords(const std::string& oldPath, int& count, std::vector<std::string>& created);

@@ -301,7 +301,7 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
     if (!src.GetCaseOpened(i, rec)) continue;
     const int before = PrimaryId;
     // The case, its renamed note and the note file go in together.
-    bool ok = Db->Exec("savepoint importcase;") && AddCaseOpened(rec) != -1;
+    bool ok = InBatch() && Db->Exec("savepoint importcase;") && AddCaseOpened(rec) != -1;
     bool noteWritten = false;
     if (ok) {
       std::string path = RemarkFilePath(rec.remarkFile);

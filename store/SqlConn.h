@@ -25,6 +25,8 @@ class TSqlConn {
   bool Open(const std::string& path, bool create, bool readOnly);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
+  // False in autocommit mode: also after SQLite rolled a transaction back on its own.
+  bool InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
   // Runs a statement that returns no rows; false on failure.
   bool Exec(const char* sql, std::initializer_list<TSqlValue> binds = {});

@@ -508,3 +508,38 @@ TEST_F(BulkTest, FailureMessages) {
   EXPECT_EQ(base.SetClassNames({"x"}), 0);
   EXPECT_EQ(U(base.LastMessage), "无法更新案例类别！");
 }
+
+// SQLite may roll a whole transaction back on its own (a full disk, an I/O error; here a
+// trigger that asks for it). The writes after it must not go on and commit one by one:
+// rows under ids the counter then hands out again, cases without their notes.
+TEST_F(BulkTest, TransactionRolledBackByTheDatabaseStoresNothing) {
+  const std::string src = dir.file("src.db");
+  {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(src, false), 0);
+    for (const char* name : {"a", "b", "c"}) {
+      TRecordData r = MakeCase(name, 2000, 1, 1, 1, 1);
+      other.AddCase(r);
+    }
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open(dbPath.c_str(), &db);
+  sqlite3_exec(db,
+               "create trigger stop before insert on case_data when new.name='b' begin select raise(rollback,'gone'); "
+               "end;",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(base.ImportBase(src, nullptr), 0);
+  EXPECT_FALSE(base.LastMessage.empty());
+  EXPECT_TRUE(Notes().empty());
+  MRecordBase after;
+  ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+  EXPECT_EQ(after.GetPrimaryId(), 0);
+  TRecordData r;
+  for (int id = 1; id <= 3; ++id) EXPECT_FALSE(after.GetCase(id, r)) << id;
+  // The counters in memory and in the file still agree.
+  r = MakeCase("d", 2000, 1, 1, 1, 1);
+  EXPECT_EQ(base.AddCase(r), 1);
+  r = MakeCase("e", 2000, 1, 1, 1, 1);
+  EXPECT_EQ(base.AddCase(r), 2) << U(base.LastMessage);
+}
