@@ -9,6 +9,10 @@
 bool WriteNoteFile(const std::string& path, const AnsiString& gbkText) {
   TRichDocument doc;
   doc.AppendText(gbkText);
+  // A fresh program folder has no note folder yet (an import or a conversion before the
+  // first saved case).
+  const std::string folder = files::ExtractFilePath(path);
+  if (!folder.empty() && !files::DirectoryExists(folder)) files::ForceDirectories(folder);
   return files::AtomicWriteFile(path, rtf::Write(doc));
 }
 

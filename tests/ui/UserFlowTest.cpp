@@ -1,0 +1,498 @@
+// Whole user flows through the main window, the store and the calendar window: cast, save,
+// close and start again on the same program folder, view, delete, back up and restore,
+// export and import, compaction and the two searches.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/qt/GbkEdit.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/RichEdit.h"
+#include "ui/UntExportClass.h"
+#include "ui/UntFLei.h"
+#include "ui/UntSameName.h"
+#include "ui/UntSearch.h"
+#include "ui/UntWnl.h"
+
+namespace {
+
+dlg::Answer Ok(const std::string& text = {}) {
+  dlg::Answer a;
+  a.result = dlg::idOk;
+  a.text = text;
+  return a;
+}
+
+TUiScript::Step Text(const std::string& text) {
+  return [text](const dlg::Request&) { return Ok(text); };
+}
+
+TUiScript::Step ChooseCategory(const char* utf8) {
+  std::string text = utf8;
+  return [text](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmFenLei*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    d->CboFenLei->setEditText(QString::fromStdString(text));
+    d->BtnokClick();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  };
+}
+
+// The chooser of found cases: the lines it lists go to `lines`, then `row` is viewed.
+TUiScript::Step ChooseFound(std::vector<std::string>* lines, int row) {
+  return [lines, row](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmSameName*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    lines->clear();
+    for (int i = 0; i < d->LstRecord->count(); ++i) lines->push_back(d->LstRecord->item(i)->text().toStdString());
+    d->LstRecord->setCurrentRow(row);
+    d->ChkShow->setChecked(true);
+    d->ChkClear->setChecked(true);
+    d->BtnSeeClick();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  };
+}
+
+size_t Entries(const std::string& folder) {
+  std::error_code ec;
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    ++n;
+  return n;
+}
+
+class UserFlowTest : public MainWindowTest {
+ protected:
+  UserFlowTest() {
+    TFrmMain::SetLocalTimeClock([this] { return now; });
+    TFrmMain::SetFolderOpener([](const std::string&) {});
+  }
+  ~UserFlowTest() override {
+    Free();
+    TFrmMain::SetLocalTimeClock(nullptr);
+    TFrmMain::SetFolderOpener(nullptr);
+  }
+  // Shows the window and lets the start-up display of the cases finish.
+  void Start() {
+    Open();
+    Settle();
+  }
+  void Settle() {
+    w->WaitLoader();
+    QApplication::processEvents();
+  }
+  // A new start of the program on the same folder: the store object is a fresh one.
+  void Restart() {
+    if (w && w->isVisible()) {
+      script.Clear();
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(script.Asked("确定要关闭软件吗？"));
+    }
+    w.reset();
+    CaseBase.~MRecordBase();
+    new (&CaseBase) MRecordBase();
+    Start();
+  }
+  // Types the moment into the panel and casts.
+  void Cast(const char* nameUtf8, int year, int month, int day, int hour, int minute, bool lunar = false,
+            bool leap = false) {
+    w->EdtName->SetText(G(nameUtf8));
+    w->EdtYear->SetText(std::to_string(year));
+    w->RdoNong->setChecked(lunar);
+    w->RdoGong->setChecked(!lunar);
+    w->ChkRun->setChecked(leap);
+    w->CboM->setCurrentIndex(month - 1);
+    w->CboD->setCurrentIndex(day - 1);
+    w->CboH->setCurrentIndex(hour);
+    w->CboMinute->setCurrentIndex(minute);
+    w->BtnPaiClick();
+    ASSERT_TRUE(w->ChartValid) << ::testing::PrintToString(script.Texts());
+  }
+  void Comment(const char* utf8) {
+    w->RedtPingYu->setPlainText(QString::fromUtf8(utf8));
+    w->RedtPingYu->SetModified(true);
+  }
+  // Saves the cast chart as a new case (a new-case command first when one is loaded).
+  int SaveNew(const char* categoryUtf8) {
+    if (CaseLoaded) {
+      ADD_FAILURE() << "a case is loaded";
+      return -1;
+    }
+    script.Push(ChooseCategory(categoryUtf8));
+    w->SaveCase();
+    EXPECT_TRUE(CaseLoaded) << ::testing::PrintToString(script.Texts());
+    return CaseLoaded ? LoadedCaseId : -1;
+  }
+  void NewCase() {
+    script.PushResult(dlg::idYes);
+    w->BtoNewKeClick();
+  }
+  // Views a case from the tree as the user does.
+  void View(int id) {
+    QTreeWidgetItem* n = w->FindCaseNode(id);
+    ASSERT_NE(n, nullptr) << id;
+    w->Tree->setCurrentItem(n);
+    w->pop_ming_paiClick();
+    ASSERT_TRUE(CaseLoaded);
+    ASSERT_EQ(LoadedCaseId, id);
+  }
+  void Delete(int id) {
+    QTreeWidgetItem* n = w->FindCaseNode(id);
+    ASSERT_NE(n, nullptr) << id;
+    w->Tree->setCurrentItem(n);
+    script.fallback = dlg::idYes;
+    w->pop_ming_deleteClick();
+    ASSERT_EQ(w->FindCaseNode(id), nullptr);
+  }
+  std::string ChartText() const { return U(w->RedtOut->Text()); }
+  std::string CommentText() const { return U(w->RedtPingYu->Text()); }
+  std::vector<std::string> TopTexts() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < w->Tree->topLevelItemCount(); ++i) v.push_back(U(TFrmMain::NodeText(w->Tree->topLevelItem(i))));
+    return v;
+  }
+  std::vector<int> StoredIds() const {
+    std::vector<int> ids;
+    TRecordData r;
+    for (int i = 1; i <= CaseBase.GetPrimaryId(); ++i)
+      if (CaseBase.GetCase(i, r)) ids.push_back(i);
+    return ids;
+  }
+  std::string NoteDir() const { return dir.file("LiuRen_f"); }
+  std::string Keep() {
+    files::CreateDir(dir.file("keep"));
+    return gbk::FromUtf8(dir.file("keep"));
+  }
+
+  TFrmMain::TLocalTime now{2026, 12, 17, 9, 5, 7};
+};
+
+}  // namespace
+
+TEST_F(UserFlowTest, SavedCaseSurvivesARestartWithItsNoteAndTheWindowSettings) {
+  Start();
+  Cast("张三", 2008, 5, 12, 14, 28);
+  const std::string chart = ChartText();
+  ASSERT_NE(chart.find("张三"), std::string::npos);
+  Comment("求财顺利，三传递生。");
+  const int id = SaveNew("求财");
+  ASSERT_EQ(id, 1);
+  const std::string note = LoadedNotePath;
+  EXPECT_EQ(note, dir.file("LiuRen_f/张三_200805121428.rtf"));
+  std::string rtf;
+  ASSERT_TRUE(files::ReadFile(note, rtf));
+  EXPECT_NE(rtf.find("ansicpg936"), std::string::npos);
+  // Settings the user changed before closing.
+  w->ShowStyleClick(w->N18);
+  Settle();
+  w->CboProv->setCurrentIndex(3);
+  w->CboProvClick();
+  const std::string city = U(qtext::ToGbk(w->CboCity->currentText()));
+
+  Restart();
+  const std::string ini = ReadFile("dat/qmxinit.ini");
+  EXPECT_NE(ini.find("sheng=3"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("showStyle=" + std::to_string(w->ShowStyle)), std::string::npos) << ini;
+  EXPECT_EQ(w->CboProv->currentIndex(), 3);
+  EXPECT_EQ(U(qtext::ToGbk(w->CboCity->currentText())), city);
+  EXPECT_EQ(TopTexts(), std::vector<std::string>{"求财"});  // the category display came back
+  EXPECT_EQ(w->CaseTotal, 1);
+  QTreeWidgetItem* n = w->FindCaseNode(id);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(U(TFrmMain::NodeText(n)).substr(0, 6), "张三");
+  View(id);
+  EXPECT_EQ(ChartText(), chart);
+  EXPECT_EQ(CommentText(), "求财顺利，三传递生。");
+  EXPECT_FALSE(w->RedtPingYu->Modified());
+}
+
+TEST_F(UserFlowTest, TheNoteFileNotTheStoredPlainTextIsWhatAViewShows) {
+  Start();
+  Cast("李四", 2010, 3, 4, 9, 30);
+  Comment("原来的评语");
+  const int id = SaveNew("求财");
+  ASSERT_GT(id, 0);
+  const std::string note = LoadedNotePath;
+  Restart();
+  // The stored plain comment differs from the note: the view must read the note file.
+  {
+    TRecordData r;
+    ASSERT_TRUE(CaseBase.GetCase(id, r));
+    r.remarkText = G("库里的文字");
+    ASSERT_EQ(CaseBase.UpdateCase(id, r), 1);
+  }
+  ASSERT_TRUE(files::FileExists(note));
+  View(id);
+  EXPECT_EQ(CommentText(), "原来的评语");
+}
+
+TEST_F(UserFlowTest, LeapMonthAndBackslashTrailByteNamesRoundTripAndLeaveNoFileWhenDeleted) {
+  Start();
+  // 乗 and 億: their GBK trail bytes are '\' and '|'.
+  ASSERT_EQ(G("乗").substr(1), "\\");
+  ASSERT_EQ(G("億").substr(1), "|");
+  Cast("闰月", 2023, 2, 10, 8, 15, true, true);
+  const std::string leapChart = ChartText();
+  Comment("闰二月的案例");
+  const int leap = SaveNew("求财");
+  ASSERT_GT(leap, 0);
+  TRecordData r;
+  ASSERT_TRUE(CaseBase.GetCase(leap, r));
+  EXPECT_EQ(r.lunar, 1);
+  EXPECT_EQ(r.leap, 1);
+  NewCase();
+  Cast("乗億", 2009, 7, 22, 10, 5);
+  const std::string oddChart = ChartText();
+  Comment("乗億的评语");
+  const int odd = SaveNew("开业");
+  ASSERT_GT(odd, 0);
+  ASSERT_TRUE(CaseBase.GetCase(odd, r));
+  EXPECT_EQ(U(r.name), "乗億");
+  EXPECT_EQ(LoadedNotePath, dir.file("LiuRen_f/乗億_200907221005.rtf"));
+  EXPECT_TRUE(files::FileExists(LoadedNotePath));
+  EXPECT_EQ(Entries(NoteDir()), 2u);
+
+  Restart();
+  View(leap);
+  EXPECT_TRUE(w->RdoNong->isChecked());
+  EXPECT_TRUE(w->ChkRun->isChecked());
+  EXPECT_EQ(ChartText(), leapChart);
+  EXPECT_EQ(CommentText(), "闰二月的案例");
+  View(odd);
+  EXPECT_EQ(U(w->EdtName->Text()), "乗億");
+  EXPECT_EQ(ChartText(), oddChart);
+  EXPECT_EQ(CommentText(), "乗億的评语");
+  Delete(odd);
+  Delete(leap);
+  EXPECT_EQ(StoredIds(), std::vector<int>{});
+  EXPECT_EQ(Entries(NoteDir()), 0u);
+  Restart();
+  EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
+}
+
+TEST_F(UserFlowTest, RestoreBringsBackADeletedCaseWithItsNote) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("甲一的评语");
+  const int a = SaveNew("求财");
+  NewCase();
+  Cast("乙二", 2006, 6, 6, 6, 6);
+  Comment("乙二的评语");
+  const int b = SaveNew("结婚");
+  ASSERT_EQ(b, a + 1);
+  script.Clear();
+  script.Push(Text(Keep()));
+  w->N5Click();
+  const std::string backup = dir.file("keep/QuembyVorlanth_备份_2026年12月17日9时5分7秒");
+  ASSERT_TRUE(files::FileExists(backup + "/LiuRen.db")) << ::testing::PrintToString(script.Texts());
+  NewCase();
+  Delete(a);
+  EXPECT_FALSE(files::FileExists(dir.file("LiuRen_f/甲一_200501011000.rtf")));
+
+  script.Clear();
+  script.PushResult(dlg::idYes);
+  script.Push(Text(gbk::FromUtf8(backup)));
+  w->N3Click();
+  EXPECT_EQ(script.Texts().back(), "成功还原，请重新打开软件！");
+  EXPECT_FALSE(w->isVisible());
+  Restart();
+  ASSERT_NE(w->FindCaseNode(a), nullptr);
+  ASSERT_NE(w->FindCaseNode(b), nullptr);
+  View(a);
+  EXPECT_EQ(U(w->EdtName->Text()), "甲一");
+  EXPECT_EQ(CommentText(), "甲一的评语");
+  EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/甲一_200501011000.rtf")));
+  View(b);
+  EXPECT_EQ(CommentText(), "乙二的评语");
+}
+
+TEST_F(UserFlowTest, ExportedCategoryImportsIntoAFreshProgramFolder) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("甲一的评语");
+  SaveNew("求财");
+  NewCase();
+  Cast("乙二", 2006, 6, 6, 6, 6);
+  Comment("乙二的评语");
+  SaveNew("结婚");
+  NewCase();
+  Cast("丙三", 2007, 7, 7, 7, 7);
+  SaveNew("结婚");
+  script.Clear();
+  script.Push([](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmExportClass*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    for (int i = 0; i < d->LstClass->count(); ++i)
+      d->LstClass->item(i)->setCheckState(d->LstClass->item(i)->text() == QString::fromUtf8("结婚") ? Qt::Checked
+                                                                                                  : Qt::Unchecked);
+    d->BitBtn1Click();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  });
+  script.Push(Text(Keep()));
+  script.PushResult(dlg::idNo);
+  w->db2Click();
+  const std::string exported = dir.file("keep/QuembyVorlanth_2026年12月17日9时5分7秒.db");
+  ASSERT_TRUE(files::FileExists(exported)) << ::testing::PrintToString(script.Texts());
+  std::string copy = dir.file("exported.db");
+  ASSERT_TRUE(files::CopyFile(exported, copy, false));
+  Free();
+
+  {
+    TempProgramDir fresh;
+    CaseBase.~MRecordBase();
+    new (&CaseBase) MRecordBase();
+    Start();
+    EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
+    script.Clear();
+    script.PushFile(gbk::FromUtf8(copy), 1);
+    w->db1Click();
+    EXPECT_EQ(script.Texts().back(), "共导入 2 个案例！请重启软件！");
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
+    CaseBase.~MRecordBase();
+    new (&CaseBase) MRecordBase();
+    Start();
+    w->ShowStyleClick(w->N18);
+    Settle();
+    EXPECT_EQ(TopTexts(), std::vector<std::string>{"结婚"});
+    std::vector<AnsiString> classes;
+    CaseBase.GetClassNames(classes);
+    bool listed = false;
+    for (const auto& c : classes) listed = listed || c == G("结婚");
+    EXPECT_TRUE(listed);
+    std::vector<std::string> names;
+    for (int id : StoredIds()) {
+      View(id);
+      names.push_back(U(w->EdtName->Text()) + ":" + CommentText());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"乙二:乙二的评语", "丙三:输入自己的评语："}));
+    Free();
+  }
+}
+
+TEST_F(UserFlowTest, CompactionRenumbersFromOneAndTheNotesStillOpen) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("甲一的评语");
+  SaveNew("求财");
+  NewCase();
+  Cast("乙二", 2006, 6, 6, 6, 6);
+  Comment("乙二的评语");
+  SaveNew("结婚");
+  // Enough ids for compaction, then most cases deleted.
+  ASSERT_TRUE(CaseBase.OpenDb());
+  for (int i = 0; i < 498; ++i) {
+    TRecordData r;
+    InitRecordData(r);
+    std::snprintf(r.name, sizeof r.name, "n%d", i);
+    r.className = G("求财");
+    r.remarkFile = r.name;
+    ASSERT_NE(CaseBase.AddCaseOpened(r), -1);
+  }
+  for (int id = 3; id <= 499; ++id) ASSERT_EQ(CaseBase.DeleteCaseOpened(id), 1);
+  ASSERT_TRUE(CaseBase.CloseDb());
+  NewCase();
+  Delete(1);
+  script.Clear();
+  script.PushResult(dlg::idYes);
+  w->N7Click();
+  EXPECT_EQ(script.Texts().back(), " 2 个案例已经整理出来！");
+  EXPECT_FALSE(w->isVisible());
+  Restart();
+  EXPECT_EQ(StoredIds(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(CaseBase.GetPrimaryId(), 2);
+  View(1);
+  EXPECT_EQ(U(w->EdtName->Text()), "乙二");
+  EXPECT_EQ(CommentText(), "乙二的评语");
+  // A new case continues after the renumbered ones.
+  NewCase();
+  Cast("丙三", 2007, 7, 7, 7, 7);
+  EXPECT_EQ(SaveNew("求财"), 3);
+}
+
+TEST_F(UserFlowTest, BothSearchesFindSavedCasesAfterARestart) {
+  Start();
+  Cast("张三", 2008, 5, 12, 14, 28);
+  Comment("财运不错");
+  SaveNew("求财");
+  NewCase();
+  Cast("李四", 1990, 1, 2, 3, 4);
+  Comment("婚事可成");
+  SaveNew("结婚");
+  Restart();
+  std::vector<std::string> lines;
+  // 模糊查找 by a keyword of the comment.
+  script.Clear();
+  script.Push(Text(G("婚事")));
+  script.Push(ChooseFound(&lines, 0));
+  w->N24Click();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(script.Texts());
+  EXPECT_EQ(lines[0].substr(0, 6), "李四");
+  EXPECT_EQ(LoadedCaseId, 2);
+  EXPECT_EQ(CommentText(), "婚事可成");
+  // 条件查找 by name.
+  script.Clear();
+  script.Push([](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmSearch*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    d->EdtName->SetText(G("张"));
+    d->BtnSearchClick();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  });
+  script.Push(ChooseFound(&lines, 0));
+  w->pop_searchClick();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(script.Texts());
+  EXPECT_EQ(LoadedCaseId, 1);
+  EXPECT_EQ(U(w->EdtName->Text()), "张三");
+  EXPECT_EQ(CommentText(), "财运不错");
+}
+
+TEST_F(UserFlowTest, CalendarOpenedAfterACastShowsTheChartsDay) {
+  Start();
+  Cast("张三", 2015, 9, 3, 20, 45);
+  w->mnuT_wnlClick();
+  ASSERT_NE(FrmWnl, nullptr);
+  EXPECT_EQ(FrmWnl->LabShow->text().toStdString(), "2015年9月");
+  EXPECT_EQ(FrmWnl->ShowDate.year, 2015);
+  EXPECT_EQ(FrmWnl->ShowDate.month, 9);
+  EXPECT_EQ(FrmWnl->ShowDate.day, 3);
+  EXPECT_EQ(FrmWnl->ShowDate.hour, 20);
+  EXPECT_EQ(FrmWnl->ShowDate.minute, 45);
+  // A saved lunar case viewed after a restart hands over its solar day.
+  Cast("王五", 2023, 2, 10, 8, 15, true, true);  // 闰二月初十 = 2023-03-31
+  SaveNew("求财");
+  Restart();
+  View(1);
+  w->mnuT_wnlClick();
+  ASSERT_NE(FrmWnl, nullptr);
+  EXPECT_EQ(FrmWnl->LabShow->text().toStdString(), "2023年3月");
+  EXPECT_EQ(FrmWnl->ShowDate.day, 31);
+  EXPECT_EQ(FrmWnl->ShowDate.hour, 8);
+}
