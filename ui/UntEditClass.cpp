@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QShowEvent>
 #include <cstdio>
 
 #include "platform/qt/Dialogs.h"
@@ -135,7 +136,9 @@ TFrmEditClass::TFrmEditClass(QWidget* owner) : QDialog(owner) {
 
 void TFrmEditClass::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  // Only the program's own showing; the window system shows the window again when it
+  // is restored, and that must not reload or rescale it.
+  if (!e->spontaneous()) FormShow();
 }
 
 void TFrmEditClass::done(int r) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
@@ -71,7 +72,9 @@ std::vector<AnsiString> TFrmExportClass::CheckedItems() const {
 
 void TFrmExportClass::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  // Only the program's own showing; the window system shows the window again when it
+  // is restored, and that must not reload or rescale it.
+  if (!e->spontaneous()) FormShow();
 }
 
 void TFrmExportClass::FormShow() {

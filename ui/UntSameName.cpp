@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QShowEvent>
 #include <cstdio>
 
 #include "platform/qt/Dialogs.h"
@@ -78,7 +79,9 @@ TFrmSameName::~TFrmSameName() {
 
 void TFrmSameName::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  // Only the program's own showing; the window system shows the window again when it
+  // is restored, and that must not reload or rescale it.
+  if (!e->spontaneous()) FormShow();
 }
 
 void TFrmSameName::AddLine(const AnsiString& line, int id) {

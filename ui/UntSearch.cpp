@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QShowEvent>
 #include <cstdio>
 #include <cstring>
 
@@ -204,7 +205,9 @@ TFrmSearch::~TFrmSearch() {
 
 void TFrmSearch::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  // Only the program's own showing; the window system shows the window again when it
+  // is restored, and that must not reload or rescale it.
+  if (!e->spontaneous()) FormShow();
 }
 
 int TFrmSearch::SexIndex() const {

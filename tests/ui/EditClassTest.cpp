@@ -1,6 +1,8 @@
 // The category editor: the list with its counts and order, moving items, adding, and the
 // rewrites of delete, rename and move, and what the main window does afterwards.
 #include <QListWidget>
+#include <QShowEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
 #include <sqlite3.h>
 #include <QPushButton>
@@ -14,6 +16,13 @@
 #include "ui/Uifont.h"
 
 namespace {
+
+// The window system shows a window again, as when it is restored from the task bar.
+void ShownAgainByTheSystem(QWidget* w) {
+  QShowEvent e;
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QCoreApplication::instance()->notify(w, &e);  // sendEvent would clear the flag
+}
 
 std::vector<AnsiString> GbkList(const std::vector<const char*>& utf8) {
   std::vector<AnsiString> v;
@@ -484,6 +493,20 @@ TEST_F(EditClassTest, DeletingTheLoadedCasesCategoryOnlyRedisplaysTheTree) {
   EXPECT_EQ(LoadedCaseId, 4);
   EXPECT_EQ(U(w->EdtName->Text()), name);
   EXPECT_EQ(U(w->LoadedRecord.className), "开业");
+}
+
+// Restored from the task bar, the editor keeps its list and what changed in it.
+TEST_F(EditClassTest, ShownAgainByTheSystemKeepsTheChanges) {
+  Fill();
+  TFrmEditClass d;
+  Show(d);
+  d.LstClass->setCurrentRow(1);
+  d.Button1Click();
+  ASSERT_TRUE(d.Changed);
+  ShownAgainByTheSystem(&d);
+  EXPECT_TRUE(d.Changed);
+  EXPECT_EQ(Names(d)[0], "进宅");
+  EXPECT_EQ(d.LstClass->currentRow(), 0);
 }
 
 }  // namespace

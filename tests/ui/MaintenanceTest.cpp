@@ -2,6 +2,8 @@
 // backup and restore round trip, delete-all with its code, compaction, import, export by
 // category with the category dialog, and the exits that write no window settings.
 #include <QCheckBox>
+#include <QShowEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QListWidget>
 #include <QPushButton>
 #include <cstdio>
@@ -16,6 +18,13 @@
 #include "ui/UntExportClass.h"
 
 namespace {
+
+// The window system shows a window again, as when it is restored from the task bar.
+void ShownAgainByTheSystem(QWidget* w) {
+  QShowEvent e;
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QCoreApplication::instance()->notify(w, &e);  // sendEvent would clear the flag
+}
 
 dlg::Answer Ok(const std::string& text = {}) {
   dlg::Answer a;
@@ -566,4 +575,14 @@ TEST_F(ExportTest, NoCaseToExportIsAFailure) {
             "没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！");
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(w->isVisible());
+}
+
+// Restored from the task bar, the export dialog keeps the user's ticks.
+TEST_F(ExportTest, ShownAgainByTheSystemKeepsTheTicks) {
+  TFrmExportClass d(w.get());
+  d.SetItems({G("开业"), G("结婚"), G("求财")});
+  d.FormShow();
+  d.LstClass->item(0)->setCheckState(Qt::Unchecked);
+  ShownAgainByTheSystem(&d);
+  EXPECT_EQ(d.CheckedItems(), (std::vector<AnsiString>{G("结婚"), G("求财")}));
 }

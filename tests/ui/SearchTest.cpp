@@ -1,6 +1,8 @@
 // The two searches: keyword splitting, the condition dialog's checks and kept conditions,
 // the chooser's lines and how its choice is merged into the tree and loaded.
 #include <QCheckBox>
+#include <QShowEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
@@ -17,6 +19,13 @@
 #include "ui/Uifont.h"
 
 namespace {
+
+// The window system shows a window again, as when it is restored from the task bar.
+void ShownAgainByTheSystem(QWidget* w) {
+  QShowEvent e;
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QCoreApplication::instance()->notify(w, &e);  // sendEvent would clear the flag
+}
 
 TEST(SplitKeywordsTest, OnlyTheAsciiBlankSeparates) {
   struct Case {
@@ -441,6 +450,27 @@ TEST_F(SearchTest, DialogsGrowWithTheInterfaceSize) {
   EXPECT_GT(s.width(), 382);
   EXPECT_GT(s.height(), 369);
   EXPECT_EQ(s.minimumSize(), s.maximumSize());
+}
+
+// Restored from the task bar, the dialogs keep what the user typed and chose.
+TEST_F(SearchTest, ShownAgainByTheSystemKeepsTheInput) {
+  Open();
+  SearchCriteria crit;
+  TFrmSearch d;
+  d.Criteria = &crit;
+  d.FormShow();
+  d.EdtName->SetText(G("张"));
+  d.CboProv->setCurrentIndex(3);
+  ShownAgainByTheSystem(&d);
+  EXPECT_EQ(U(d.EdtName->Text()), "张");
+  EXPECT_EQ(d.CboProv->currentIndex(), 3);
+  TFrmSameName s;
+  s.AddLine(G("张三"), 1);
+  s.AddLine(G("李四"), 2);
+  s.FormShow();
+  s.LstRecord->setCurrentRow(1);
+  ShownAgainByTheSystem(&s);
+  EXPECT_EQ(s.SelectedId(), 2);
 }
 
 }  // namespace
