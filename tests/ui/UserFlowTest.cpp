@@ -1,14 +1,18 @@
 // Whole user flows through the main window, the store and the calendar window: cast, save,
 // close and start again on the same program folder, view, delete, back up and restore,
 // export and import, compaction and the two searches.
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -495,4 +499,104 @@ TEST_F(UserFlowTest, CalendarOpenedAfterACastShowsTheChartsDay) {
   EXPECT_EQ(FrmWnl->LabShow->text().toStdString(), "2023年3月");
   EXPECT_EQ(FrmWnl->ShowDate.day, 31);
   EXPECT_EQ(FrmWnl->ShowDate.hour, 8);
+}
+
+TEST_F(UserFlowTest, FormattedCommentKeepsItsFormatAcrossARestart) {
+  Start();
+  Cast("张三", 2008, 5, 12, 14, 28);
+  Comment("大吉之课");
+  w->RedtPingYu->SetSelStart(1);
+  w->RedtPingYu->SetSelLength(1);
+  w->RedtPingYu->SetSelColor(clRed);
+  w->RedtPingYu->SetSelStyle(fsBold);
+  const int id = SaveNew("求财");
+  Restart();
+  View(id);
+  EXPECT_EQ(CommentText(), "大吉之课");
+  w->RedtPingYu->SetSelStart(1);
+  w->RedtPingYu->SetSelLength(1);
+  TTextAttributes a = w->RedtPingYu->SelAttributes();
+  EXPECT_EQ(a.Color, clRed);
+  EXPECT_EQ(a.Style & fsBold, static_cast<unsigned>(fsBold));
+  w->RedtPingYu->SetSelStart(3);
+  w->RedtPingYu->SetSelLength(1);
+  EXPECT_EQ(w->RedtPingYu->SelAttributes().Style & fsBold, 0u);
+}
+
+TEST_F(UserFlowTest, UpdatedAndMovedCaseShowsItsNewStateAfterARestart) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("第一稿");
+  const int id = SaveNew("求财");
+  NewCase();
+  Cast("乙二", 2006, 6, 6, 6, 6);
+  SaveNew("开业");
+  w->ShowStyleClick(w->N18);
+  Settle();
+  View(id);
+  // 存旧 with a new name and comment, then a move to another category.
+  w->EdtName->SetText(G("甲改"));
+  w->BtnPaiClick();
+  Comment("第二稿");
+  script.Clear();
+  script.fallback = dlg::idYes;
+  w->SaveCase();
+  EXPECT_TRUE(script.Asked("要修改“甲一”这条案例吗？"));
+  w->TreeMouseDown(Qt::RightButton);
+  QAction* target = nullptr;
+  for (QAction* x : w->pop_ming_move->actions())
+    if (x->text() == QString::fromUtf8("开业")) target = x;
+  ASSERT_NE(target, nullptr);
+  w->MoveCaseToCategory(target);
+  Restart();
+  EXPECT_EQ(TopTexts(), std::vector<std::string>{"开业"});
+  QTreeWidgetItem* n = w->FindCaseNode(id);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(U(TFrmMain::NodeText(n)).substr(0, 6), "甲改");
+  EXPECT_EQ(U(TFrmMain::NodeText(n->parent())), "开业");
+  View(id);
+  EXPECT_EQ(U(w->EdtName->Text()), "甲改");
+  EXPECT_EQ(CommentText(), "第二稿");
+  EXPECT_EQ(Entries(NoteDir()), 2u);  // the update rewrote the note in place
+}
+
+namespace {
+
+// One record of the previous version's case file.
+std::string OldRecord(const std::string& name, const std::string& cls, const std::string& note) {
+  std::string b(200, '\0');
+  auto put16 = [&](int off, int v) {
+    b[off] = static_cast<char>(v & 0xFF);
+    b[off + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto text = [&](int off, size_t size, const std::string& t) { b.replace(off, std::min(size, t.size()), t.substr(0, size)); };
+  text(5, 11, name);
+  text(16, 14, cls);
+  const int date[5] = {2008, 5, 12, 14, 28};
+  for (int i = 0; i < 5; ++i) put16(30 + 2 * i, date[i]);
+  b[42] = 1;
+  put16(44, 3);
+  put16(46, 0);
+  const float lon = 116.5f, lat = 40.25f;
+  std::memcpy(&b[52], &lon, 4);
+  std::memcpy(&b[56], &lat, 4);
+  text(60, 52, G("问事"));
+  text(163, 30, note);
+  put16(196, 1970);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(UserFlowTest, FirstStartInAFreshFolderConvertsThePreviousVersionsFile) {
+  WriteFile("dat/LiuRen.dat", OldRecord(G("张三"), G("求财"), "zs") + OldRecord(G("李四"), G("婚姻"), "ls"));
+  ASSERT_FALSE(files::DirectoryExists(NoteDir()));
+  Start();
+  EXPECT_TRUE(script.Asked("已经把旧版数据库转换到新版，共转换 2 个案例！")) << ::testing::PrintToString(script.Texts());
+  EXPECT_FALSE(files::FileExists(dir.file("dat/LiuRen.dat")));
+  EXPECT_EQ(w->CaseTotal, 2);
+  View(2);
+  EXPECT_EQ(U(w->EdtName->Text()), "李四");
+  EXPECT_EQ(CommentText(), "输入自己的评语：");
+  EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/ls.rtf")));
 }
