@@ -600,3 +600,39 @@ TEST_F(UserFlowTest, FirstStartInAFreshFolderConvertsThePreviousVersionsFile) {
   EXPECT_EQ(CommentText(), "输入自己的评语：");
   EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/ls.rtf")));
 }
+
+TEST_F(UserFlowTest, WindowSettingsStayTheSameOverRepeatedRestarts) {
+  WriteFile("dat/dili.ini", G("[福建省]\n福州=119:18*26:5\n厦门=118:6*24:28\n泉州=118:35*24:55\n"));
+  WriteFile("dat/qmxinit.ini", G("[winpos]\nleft=30\ntop=40\nwidth=900\nheight=700\nstate=0\ntreewid=200\n"
+                                 "sheng=0\nshi=2\niPan=1\n[window]\npinghei=120\n"
+                                 "[minggao]\nfname=宋体\nfsize=14\nbcolor=255\n[tree]\nshowStyle=0\nsort=3\n"));
+  Start();
+  auto keys = [this] {
+    TIniFile ini(dir.file("dat/qmxinit.ini"));
+    std::vector<int> v;
+    for (const char* k : {"left", "top", "width", "height", "state", "treewid", "sheng", "shi", "iPan"})
+      v.push_back(ini.ReadInteger("winpos", k, -999));
+    v.push_back(ini.ReadInteger("window", "pinghei", -999));
+    v.push_back(ini.ReadInteger("minggao", "fsize", -999));
+    v.push_back(ini.ReadInteger("minggao", "bcolor", -999));
+    v.push_back(ini.ReadInteger("tree", "showStyle", -999));
+    v.push_back(ini.ReadInteger("tree", "sort", -999));
+    return v;
+  };
+  const std::vector<int> first = {30, 40, 900, 700, 0, 200, 0, 2, 1, 120, 14, 255, 0, 3};
+  EXPECT_TRUE(w->N10->isChecked());
+  EXPECT_EQ(w->ShowStyle, 0);
+  EXPECT_EQ(w->SortMode, 3);
+  EXPECT_EQ(w->CboProv->currentIndex(), 0);
+  EXPECT_EQ(w->CboCity->currentIndex(), 2);
+  EXPECT_EQ(w->RedtOut->FontSize(), 14);
+  EXPECT_EQ(w->Tree->width(), 200);
+  EXPECT_EQ(w->RedtPingYu->height(), 120);
+  EXPECT_EQ(w->width(), 900);
+  EXPECT_EQ(w->height(), 700);
+  for (int run = 0; run < 2; ++run) {
+    Restart();
+    EXPECT_EQ(keys(), first) << "after restart " << run + 1;
+    EXPECT_EQ(U(ReadFile("dat/qmxinit.ini")).find("fname=宋体") != std::string::npos, true);
+  }
+}
