@@ -636,3 +636,102 @@ TEST_F(UserFlowTest, WindowSettingsStayTheSameOverRepeatedRestarts) {
     EXPECT_EQ(U(ReadFile("dat/qmxinit.ini")).find("fname=宋体") != std::string::npos, true);
   }
 }
+
+TEST_F(UserFlowTest, BackupRestoresIntoAFreshProgramFolder) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("甲一的评语");
+  const int a = SaveNew("求财");
+  script.Clear();
+  script.Push(Text(Keep()));
+  w->N5Click();
+  const std::string backup = dir.file("keep/QuembyVorlanth_备份_2026年12月17日9时5分7秒");
+  ASSERT_TRUE(files::FileExists(backup + "/LiuRen.db")) << ::testing::PrintToString(script.Texts());
+  Free();
+  {
+    TempProgramDir fresh;  // a new installation: no note folder yet
+    CaseBase.~MRecordBase();
+    new (&CaseBase) MRecordBase();
+    Start();
+    ASSERT_FALSE(files::DirectoryExists(fresh.file("LiuRen_f")));
+    script.Clear();
+    script.PushResult(dlg::idYes);
+    script.Push(Text(gbk::FromUtf8(backup)));
+    w->N3Click();
+    EXPECT_EQ(script.Texts().back(), "成功还原，请重新打开软件！");
+    w.reset();
+    CaseBase.~MRecordBase();
+    new (&CaseBase) MRecordBase();
+    Start();
+    View(a);
+    EXPECT_EQ(U(w->EdtName->Text()), "甲一");
+    EXPECT_EQ(CommentText(), "甲一的评语");
+    EXPECT_TRUE(files::FileExists(fresh.file("LiuRen_f/甲一_200501011000.rtf")));
+    Free();
+  }
+}
+
+TEST_F(UserFlowTest, ImportingTheSameFileTwiceKeepsEachCommentWithItsCase) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("本地的评语");
+  SaveNew("求财");
+  // Another store with a case of the same name and moment and another comment.
+  const std::string src = dir.file("src/other.db");
+  files::ForceDirectories(dir.file("src"));
+  {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(src, false), 0);
+    TRecordData r;
+    ASSERT_TRUE(CaseBase.GetCase(1, r));
+    r.remarkText = G("导入的评语");
+    ASSERT_NE(other.AddCase(r), -1);
+  }
+  for (int round = 0; round < 2; ++round) {
+    script.Clear();
+    script.PushFile(gbk::FromUtf8(src), 1);
+    w->db1Click();
+    EXPECT_EQ(script.Texts().back(), "共导入 1 个案例！请重启软件！");
+    Restart();
+  }
+  EXPECT_EQ(StoredIds(), (std::vector<int>{1, 2, 3}));
+  std::vector<std::string> comments;
+  for (int id : StoredIds()) {
+    View(id);
+    comments.push_back(CommentText());
+  }
+  EXPECT_EQ(comments, (std::vector<std::string>{"本地的评语", "导入的评语", "导入的评语"}));
+  EXPECT_EQ(Entries(NoteDir()), 3u);
+}
+
+TEST_F(UserFlowTest, DeleteAllThenRestartLeavesAnEmptyProgram) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  SaveNew("求财");
+  NewCase();
+  Cast("乙二", 2006, 6, 6, 6, 6);
+  SaveNew("结婚");
+  script.Clear();
+  script.PushResult(dlg::idYes);
+  std::string code;
+  script.Push([&code](const dlg::Request& r) {
+    // The caption shows the code to type.
+    const std::string t = r.title;
+    for (char c : t)
+      if (c >= '0' && c <= '9') code += c;
+    code = code.substr(code.size() - 4);
+    return Ok(code);
+  });
+  w->N11Click();
+  ASSERT_EQ(code.size(), 4u);
+  EXPECT_FALSE(w->isVisible()) << ::testing::PrintToString(script.Texts());
+  Restart();
+  EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
+  EXPECT_EQ(StoredIds(), std::vector<int>{});
+  EXPECT_EQ(Entries(NoteDir()), 0u);
+  // The program is usable again: a new case is stored and shown.
+  Cast("丙三", 2007, 7, 7, 7, 7);
+  const int id = SaveNew("求财");
+  EXPECT_GT(id, 0);
+  EXPECT_NE(w->FindCaseNode(id), nullptr);
+}
