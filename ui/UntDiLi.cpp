@@ -141,6 +141,11 @@ TFrmDiLi::TFrmDiLi(QWidget* parent) : QDialog(parent) {
   // (filling, removing an item) do not.
   connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
   connect(CboShi, &QComboBox::activated, this, [this] { CboShiClick(); });
+  // The editor has no default button: Enter in a field presses none of them.
+  for (QPushButton* b : {BtoDel, BtoEdit, BtoAdd}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   connect(BtoDel, &QPushButton::clicked, this, [this] { BtoDelClick(); });
   connect(BtoEdit, &QPushButton::clicked, this, [this] { BtoEditClick(); });
   connect(BtoAdd, &QPushButton::clicked, this, [this] { BtoAddClick(); });

@@ -2,7 +2,9 @@
 // number fields, and what 修改, 增加 and 删除 leave in "dat/dili.ini".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 
 #include "UiTestSupport.h"
 #include "calendar/NameTables.h"
@@ -197,6 +199,20 @@ TEST_F(DiLiEditorTest, DeleteAsksAndRemovesThePlace) {
   d.BtoDelClick();
   d.BtoEditClick();
   EXPECT_TRUE(script.asked.empty());
+}
+
+TEST_F(DiLiEditorTest, EnterInAFieldPressesNoButton) {
+  TFrmDiLi d;
+  d.show();
+  QApplication::processEvents();
+  SetFields(d, "120", "0", "30", "0");
+  d.LedtJingDu->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(d.LedtJingDu, &press);
+  QApplication::processEvents();
+  EXPECT_TRUE(script.asked.empty());
+  EXPECT_EQ(Value("福建省", "福州"), "119:18*26:5");
+  EXPECT_TRUE(d.isVisible());
 }
 
 TEST_F(DiLiEditorTest, DeletingTheLastPlaceLeavesAnEmptyProvince) {
