@@ -735,3 +735,37 @@ TEST_F(UserFlowTest, DeleteAllThenRestartLeavesAnEmptyProgram) {
   EXPECT_GT(id, 0);
   EXPECT_NE(w->FindCaseNode(id), nullptr);
 }
+
+TEST_F(UserFlowTest, SurnameOrderAndASteppedUpdateAfterARestart) {
+  Start();
+  const char* names[] = {"张三", "李四", "王五", "安七"};
+  for (int i = 0; i < 4; ++i) {
+    if (i) NewCase();
+    Cast(names[i], 2001 + i, 3, 3, 3, 3);
+    SaveNew("求财");
+  }
+  w->ShowStyleClick(w->az1);
+  Settle();
+  Restart();
+  EXPECT_EQ(w->SortMode, 3);
+  std::vector<std::string> order;
+  for (const std::string& t : TopTexts()) order.push_back(t.substr(0, 6));
+  EXPECT_EQ(order, (std::vector<std::string>{"安七", "李四", "王五", "张三"}));
+  // A lunar leap-month case stepped a day on and stored again is a solar case of the next day.
+  NewCase();
+  Cast("闰月", 2023, 2, 10, 8, 15, true, true);  // 2023-03-31
+  const int id = SaveNew("求财");
+  w->TbtoOne2Click();
+  script.fallback = dlg::idYes;
+  w->SaveCase();
+  Restart();
+  QTreeWidgetItem* n = w->FindCaseNode(id);
+  ASSERT_NE(n, nullptr);
+  const std::string expected = G("闰月") + "    " + G(" 公") + "2023-04-01 08:15";
+  EXPECT_EQ(U(TFrmMain::NodeText(n).substr(0, expected.size())), U(expected));
+  View(id);
+  EXPECT_TRUE(w->RdoGong->isChecked());
+  EXPECT_FALSE(w->ChkRun->isChecked());
+  EXPECT_EQ(w->CboD->currentIndex(), 0);
+  EXPECT_EQ(w->CboM->currentIndex(), 3);
+}
