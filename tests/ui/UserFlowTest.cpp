@@ -769,3 +769,63 @@ TEST_F(UserFlowTest, SurnameOrderAndASteppedUpdateAfterARestart) {
   EXPECT_EQ(w->CboD->currentIndex(), 0);
   EXPECT_EQ(w->CboM->currentIndex(), 3);
 }
+
+// The program installed in a folder whose name is Chinese (with a '\' trail byte).
+TEST_F(UserFlowTest, AChineseProgramFolderKeepsEveryPathWorking) {
+  const std::string home = dir.file("六壬乗/");
+  files::ForceDirectories(home + "dat");
+  files::SetProgramDir(home);
+  Start();
+  Cast("张三", 2008, 5, 12, 14, 28);
+  Comment("中文目录里的评语");
+  const int id = SaveNew("求财");
+  EXPECT_TRUE(files::FileExists(home + "LiuRen_f/张三_200805121428.rtf"));
+  EXPECT_TRUE(files::FileExists(home + "dat/LiuRen.db"));
+  Restart();
+  EXPECT_TRUE(files::FileExists(home + "dat/qmxinit.ini"));
+  View(id);
+  EXPECT_EQ(CommentText(), "中文目录里的评语");
+  // Backup, delete, restore.
+  files::CreateDir(home + "备份");
+  script.Clear();
+  script.Push(Text(gbk::FromUtf8(home + "备份")));
+  w->N5Click();
+  const std::string backup = home + "备份/QuembyVorlanth_备份_2026年12月17日9时5分7秒";
+  ASSERT_TRUE(files::FileExists(backup + "/LiuRen_f/张三_200805121428.rtf")) << ::testing::PrintToString(script.Texts());
+  NewCase();
+  Delete(id);
+  script.Clear();
+  script.PushResult(dlg::idYes);
+  script.Push(Text(gbk::FromUtf8(backup)));
+  w->N3Click();
+  EXPECT_EQ(script.Texts().back(), "成功还原，请重新打开软件！");
+  Restart();
+  View(id);
+  EXPECT_EQ(CommentText(), "中文目录里的评语");
+  // Export into the folder and import that file again.
+  now.Second = 9;
+  script.Clear();
+  script.Push([](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmExportClass*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    d->BitBtn1Click();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  });
+  script.Push(Text(gbk::FromUtf8(home + "备份")));
+  script.PushResult(dlg::idNo);
+  w->db2Click();
+  const std::string exported = home + "备份/QuembyVorlanth_2026年12月17日9时5分9秒.db";
+  ASSERT_TRUE(files::FileExists(exported)) << ::testing::PrintToString(script.Texts());
+  script.Clear();
+  script.PushFile(gbk::FromUtf8(exported), 1);
+  w->db1Click();
+  EXPECT_EQ(script.Texts().back(), "共导入 1 个案例！请重启软件！");
+  Restart();
+  EXPECT_EQ(StoredIds(), (std::vector<int>{1, 2}));
+  View(2);
+  EXPECT_EQ(CommentText(), "中文目录里的评语");
+  Free();
+}
