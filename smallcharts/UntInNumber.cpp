@@ -59,33 +59,6 @@ DateTimeRec LocalNow() {
 }
 void SetLocalClock(std::function<DateTimeRec()> clock) { ClockRef() = std::move(clock); }
 
-std::int64_t StrToInt64Def(const std::string& text, std::int64_t def) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  if (b == e) return def;
-  bool negative = false;
-  if (text[b] == '+' || text[b] == '-') {
-    negative = text[b] == '-';
-    ++b;
-  }
-  if (b == e) return def;
-  // Accumulate as a negative number so that the lowest value fits too.
-  std::int64_t v = 0;
-  const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-  for (std::size_t i = b; i < e; ++i) {
-    char c = text[i];
-    if (c < '0' || c > '9') return def;
-    int digit = c - '0';
-    if (v < (lowest + digit) / 10) return def;
-    v = v * 10 - digit;
-  }
-  if (!negative) {
-    if (v == lowest) return def;
-    v = -v;
-  }
-  return v;
-}
 
 }  // namespace smallcharts
 

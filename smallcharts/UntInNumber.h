@@ -10,6 +10,7 @@
 #include <string>
 
 #include "calendar/DateTimeRec.h"
+#include "platform/Convert.h"
 
 class QLabel;
 class QPushButton;
@@ -25,9 +26,7 @@ void SetRandomSource(std::function<int()> source);  // empty: std::rand
 DateTimeRec LocalNow();
 void SetLocalClock(std::function<DateTimeRec()> clock);  // empty: the system clock
 
-// A text without blanks and control characters at its ends read as a signed 64-bit decimal
-// integer (an optional sign, then digits only); def when it is not one or does not fit.
-std::int64_t StrToInt64Def(const std::string& text, std::int64_t def);
+using ::StrToInt64Def;  // text to a number, as the number entry reads it
 
 }  // namespace smallcharts
 

@@ -1,5 +1,7 @@
 #include "ui/UntDiLi.h"
 
+#include "platform/Convert.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,26 +35,6 @@ const AnsiString kAskOverwrite = T("已有这个地方的地理数据，要覆�
 const AnsiString kMsgDone = T("完成");
 const AnsiString kMsgWriteFailed = T("无法写入文件：");
 
-// A decimal integer with an optional sign, blanks around it allowed; def otherwise.
-int StrToIntDef(const std::string& s, int def) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  if (a == b) return def;
-  std::size_t i = a;
-  bool neg = false;
-  if (s[i] == '+' || s[i] == '-') neg = s[i++] == '-';
-  if (i == b) return def;
-  long long r = 0;
-  for (; i < b; ++i) {
-    if (s[i] < '0' || s[i] > '9') return def;
-    r = r * 10 + (s[i] - '0');
-    if (r > 2147483648LL) return def;
-  }
-  if (neg) r = -r;
-  if (r > 2147483647LL) return def;
-  return static_cast<int>(r);
-}
 
 // "a:b" -> a, b; no ":" gives the whole text and an empty second piece.
 void SplitAt(const std::string& s, char sep, std::string& before, std::string& after) {

@@ -1,5 +1,6 @@
 #include "ui/UntMain.h"
 
+#include "platform/Convert.h"
 #include "smallcharts/UntInNumber.h"
 
 #include <QAction>
@@ -117,30 +118,6 @@ AnsiString FormatInt(const AnsiString& fmt, int v) {
   char buf[512];
   std::snprintf(buf, sizeof buf, fmt.c_str(), v);
   return buf;
-}
-
-// A decimal integer with an optional sign, blanks around it allowed; false otherwise.
-bool StrToIntStrict(const std::string& s, int& v) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  if (a == b) return false;
-  std::size_t i = a;
-  bool neg = false;
-  if (s[i] == '+' || s[i] == '-') neg = s[i++] == '-';
-  if (i == b) return false;
-  long long r = 0;
-  for (; i < b; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    r = r * 10 + (s[i] - '0');
-    if (r > 2147483647LL) return false;
-  }
-  v = static_cast<int>(neg ? -r : r);
-  return true;
-}
-int StrToIntDef(const std::string& s, int def) {
-  int v;
-  return StrToIntStrict(s, v) ? v : def;
 }
 
 AnsiString TrimBlanks(const AnsiString& s) {
@@ -928,8 +905,8 @@ void TFrmMain::CboProvClick() {
     auto piece = [](const std::string& part, float& out) {
       std::size_t colon = part.find(':');
       int deg, min;
-      if (!StrToIntStrict(part.substr(0, colon), deg)) return false;
-      if (!StrToIntStrict(colon == std::string::npos ? std::string() : part.substr(colon + 1), min))
+      if (!TryStrToInt(part.substr(0, colon), deg)) return false;
+      if (!TryStrToInt(colon == std::string::npos ? std::string() : part.substr(colon + 1), min))
         return false;
       out = static_cast<float>(deg + min / 60.0);
       return true;

@@ -1,5 +1,7 @@
 #include "ui/UntSet.h"
 
+#include "platform/Convert.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,27 +39,6 @@ std::function<int(const QWidget*)>& AutoSizeVarSource() {
   return source;
 }
 
-// A decimal integer with an optional sign, blanks around it allowed; false otherwise.
-bool ParseInt(const std::string& s, int& v) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  if (a == b) return false;
-  std::size_t i = a;
-  bool neg = false;
-  if (s[i] == '+' || s[i] == '-') neg = s[i++] == '-';
-  if (i == b) return false;
-  long long r = 0;
-  for (; i < b; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    r = r * 10 + (s[i] - '0');
-    if (r > 2147483648LL) return false;
-  }
-  if (neg) r = -r;
-  if (r > 2147483647LL) return false;
-  v = static_cast<int>(r);
-  return true;
-}
 
 AnsiString FormatInt(const char* fmt, int v) {
   char buf[32];
@@ -195,7 +176,7 @@ int TFrmSet::SizeItemValue(const std::string& gbkText) {
   const std::size_t paren = s.find('(');
   if (paren != std::string::npos && paren > 0) s.resize(paren);
   int v = 0;
-  return ParseInt(s, v) ? v : 0;
+  return TryStrToInt(s, v) ? v : 0;
 }
 
 void TFrmSet::FillUiSizeList() {
@@ -242,7 +223,7 @@ void TFrmSet::Button1Click() {
 
 void TFrmSet::BtnokClick() {
   int v = -1;
-  if (!ParseInt(LedtLeft->Text(), v)) v = -1;
+  if (!TryStrToInt(LedtLeft->Text(), v)) v = -1;
   if (v < 0) {
     dlg::ShowMessage(kMsgLeftNegative);
     LedtLeft->setFocus();

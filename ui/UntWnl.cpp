@@ -1,5 +1,7 @@
 #include "ui/UntWnl.h"
 
+#include "platform/Convert.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
@@ -86,17 +88,6 @@ AnsiString Format2(const AnsiString& fmt, const char* a, const char* b) {
   return buf;
 }
 
-// A decimal integer with optional leading blanks and sign, nothing after it.
-bool ParseInt(const AnsiString& s, int& v) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  if (i < s.size() && s[i] == '+') ++i;
-  const char* b = s.data() + i;
-  const char* e = s.data() + s.size();
-  if (b == e) return false;
-  auto r = std::from_chars(b, e, v);
-  return r.ec == std::errc() && r.ptr == e;
-}
 
 // The edit controls show line breaks as "\n".
 QString MemoText(const AnsiString& gbk) {
@@ -273,7 +264,7 @@ void TFrmWnl::closeEvent(QCloseEvent* e) {
 
 int TFrmWnl::YearBoxValue(int def) const {
   int v = 0;
-  return ParseInt(EdtYear->Text(), v) ? v : def;
+  return TryStrToInt(EdtYear->Text(), v) ? v : def;
 }
 
 void TFrmWnl::FillLists() {
