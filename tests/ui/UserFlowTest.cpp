@@ -829,3 +829,53 @@ TEST_F(UserFlowTest, AChineseProgramFolderKeepsEveryPathWorking) {
   EXPECT_EQ(CommentText(), "中文目录里的评语");
   Free();
 }
+
+TEST_F(UserFlowTest, SearchesFindTrailByteNamesAndLeapMonthCases) {
+  Start();
+  Cast("乗億", 2009, 7, 22, 10, 5);
+  SaveNew("求财");
+  NewCase();
+  Cast("闰月", 2023, 2, 10, 8, 15, true, true);
+  Comment("闰月评语");
+  SaveNew("结婚");
+  NewCase();
+  Cast("乘亿", 2010, 1, 1, 1, 1);  // near in look, other bytes: never found for 乗
+  SaveNew("求财");
+  Restart();
+  std::vector<std::string> lines;
+  for (const char* key : {"乗", "億", "乗億"}) {
+    script.Clear();
+    lines.clear();
+    script.Push(Text(G(key)));
+    script.Push(ChooseFound(&lines, 0));
+    w->N24Click();
+    ASSERT_EQ(lines.size(), 1u) << key << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(LoadedCaseId, 1) << key;
+  }
+  script.Clear();
+  script.Push([](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmSearch*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    d->EdtName->SetText(G("億"));
+    d->BtnSearchClick();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  });
+  script.Push(ChooseFound(&lines, 0));
+  w->pop_searchClick();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(script.Texts());
+  EXPECT_EQ(LoadedCaseId, 1);
+  // The leap-month case by the date it was entered with and by its comment.
+  for (const char* key : {"2023年 2月 10日", "闰月评语"}) {
+    script.Clear();
+    lines.clear();
+    script.Push(Text(G(key)));
+    script.Push(ChooseFound(&lines, 0));
+    w->N24Click();
+    ASSERT_EQ(lines.size(), 1u) << key << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(LoadedCaseId, 2) << key;
+    EXPECT_TRUE(w->ChkRun->isChecked());
+  }
+}
