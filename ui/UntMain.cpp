@@ -55,10 +55,6 @@ std::mt19937& Generator() {
   return gen;
 }
 
-std::function<DateTimeRec()>& Clock() {
-  static std::function<DateTimeRec()> clock;
-  return clock;
-}
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 AnsiString T(const char* utf8) { return gbk::FromUtf8(utf8); }
@@ -144,18 +140,9 @@ const AnsiString kMsgWaitLoading = T("请等待案例加载完毕！");
 void SeedProgramRandom(unsigned seed) { Generator().seed(seed); }
 int ProgramRandom() { return static_cast<int>(Generator()() & 0x7FFFFFFF); }
 
-DateTimeRec LocalNow() {
-  if (Clock()) return Clock()();
-  QDateTime n = QDateTime::currentDateTime();
-  DateTimeRec d;
-  d.year = static_cast<std::int16_t>(n.date().year());
-  d.month = static_cast<std::int16_t>(n.date().month());
-  d.day = static_cast<std::int16_t>(n.date().day());
-  d.hour = static_cast<std::int16_t>(n.time().hour());
-  d.minute = static_cast<std::int16_t>(n.time().minute());
-  return d;
-}
-void SetLocalClock(std::function<DateTimeRec()> clock) { Clock() = std::move(clock); }
+// One clock for the whole program: the small methods' seam.
+DateTimeRec LocalNow() { return smallcharts::LocalNow(); }
+void SetLocalClock(std::function<DateTimeRec()> clock) { smallcharts::SetLocalClock(std::move(clock)); }
 
 // ---- TUpDown ----
 
@@ -582,9 +569,8 @@ void TFrmMain::SetCaption(const AnsiString& gbk) {
 
 void TFrmMain::FormCreate() {
   SeedProgramRandom(static_cast<unsigned>(std::time(nullptr)));
-  // The small methods draw from the same generator and read the same clock.
+  // The small methods draw from the same generator.
   smallcharts::SetRandomSource([] { return ProgramRandom(); });
-  smallcharts::SetLocalClock([] { return LocalNow(); });
   ProgramDir = files::IncludeTrailingSlash(files::ProgramDir());
 }
 
