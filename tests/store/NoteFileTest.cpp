@@ -31,3 +31,13 @@ TEST(NoteFile, WrittenAsGbkRtfAndReadBack) {
   AnsiString none = "kept";
   EXPECT_FALSE(ReadNoteText(dir.file("missing.rtf"), none));
 }
+
+TEST(NoteFile, WritingIntoAMissingNoteFolderCreatesIt) {
+  TempProgramDir dir;
+  const std::string path = dir.file("LiuRen_f/a.rtf");
+  ASSERT_FALSE(files::DirectoryExists(dir.file("LiuRen_f")));
+  ASSERT_TRUE(WriteNoteFile(path, G("评语")));
+  AnsiString back;
+  ASSERT_TRUE(ReadNoteText(path, back));
+  EXPECT_EQ(U(back), "评语");
+}
