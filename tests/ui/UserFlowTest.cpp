@@ -879,3 +879,46 @@ TEST_F(UserFlowTest, SearchesFindTrailByteNamesAndLeapMonthCases) {
     EXPECT_TRUE(w->ChkRun->isChecked());
   }
 }
+
+TEST_F(UserFlowTest, CalendarAfterALateHourCastKeepsTheEnteredDay) {
+  Start();
+  Cast("张三", 2015, 12, 31, 23, 30);  // the day pillar already moved on; the date has not
+  w->mnuT_wnlClick();
+  ASSERT_NE(FrmWnl, nullptr);
+  EXPECT_EQ(FrmWnl->LabShow->text().toStdString(), "2015年12月");
+  EXPECT_EQ(FrmWnl->ShowDate.year, 2015);
+  EXPECT_EQ(FrmWnl->ShowDate.day, 31);
+  EXPECT_EQ(FrmWnl->ShowDate.hour, 23);
+}
+
+TEST_F(UserFlowTest, ClosingWithoutSavingTheCommentKeepsTheStoredOne) {
+  Start();
+  Cast("甲一", 2005, 1, 1, 10, 0);
+  Comment("存下的评语");
+  const int id = SaveNew("求财");
+  Comment("没存的评语");
+  // No to the close question: the program stays.
+  script.Clear();
+  script.PushResult(dlg::idNo);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(files::FileExists(dir.file("dat/qmxinit.ini")));
+  // Yes to closing, No to saving the changed comment.
+  script.Clear();
+  script.Push([](const dlg::Request& r) {
+    dlg::Answer a;
+    a.result = U(r.text) == "当前评语文本已改变，要保存吗？" ? dlg::idNo : dlg::idYes;
+    return a;
+  });
+  script.fallback = dlg::idYes;
+  script.Push([](const dlg::Request& r) {
+    dlg::Answer a;
+    a.result = U(r.text) == "当前评语文本已改变，要保存吗？" ? dlg::idNo : dlg::idYes;
+    return a;
+  });
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(script.Asked("当前评语文本已改变，要保存吗？")) << ::testing::PrintToString(script.Texts());
+  Restart();
+  View(id);
+  EXPECT_EQ(CommentText(), "存下的评语");
+}
