@@ -60,6 +60,20 @@ TUiScript::Step ChooseCategory(const char* utf8) {
 }
 
 // The chooser of found cases: the lines it lists go to `lines`, then `row` is viewed.
+// Answers the search dialog with a name condition and runs the search.
+TUiScript::Step SearchByName(const char* utf8) {
+  return [utf8](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmSearch*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    d->EdtName->SetText(G(utf8));
+    d->BtnSearchClick();
+    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
+    return a;
+  };
+}
+
 TUiScript::Step ChooseFound(std::vector<std::string>* lines, int row) {
   return [lines, row](const dlg::Request& r) {
     dlg::Answer a;
@@ -460,16 +474,7 @@ TEST_F(UserFlowTest, BothSearchesFindSavedCasesAfterARestart) {
   EXPECT_EQ(CommentText(), "婚事可成");
   // 条件查找 by name.
   script.Clear();
-  script.Push([](const dlg::Request& r) {
-    dlg::Answer a;
-    auto* d = dynamic_cast<TFrmSearch*>(r.dialog);
-    if (!d) return a;
-    d->FormShow();
-    d->EdtName->SetText(G("张"));
-    d->BtnSearchClick();
-    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
-    return a;
-  });
+  script.Push(SearchByName("张"));
   script.Push(ChooseFound(&lines, 0));
   w->pop_searchClick();
   ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(script.Texts());
@@ -853,16 +858,7 @@ TEST_F(UserFlowTest, SearchesFindTrailByteNamesAndLeapMonthCases) {
     EXPECT_EQ(LoadedCaseId, 1) << key;
   }
   script.Clear();
-  script.Push([](const dlg::Request& r) {
-    dlg::Answer a;
-    auto* d = dynamic_cast<TFrmSearch*>(r.dialog);
-    if (!d) return a;
-    d->FormShow();
-    d->EdtName->SetText(G("億"));
-    d->BtnSearchClick();
-    a.result = d->result() == QDialog::Accepted ? dlg::idOk : dlg::idCancel;
-    return a;
-  });
+  script.Push(SearchByName("億"));
   script.Push(ChooseFound(&lines, 0));
   w->pop_searchClick();
   ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(script.Texts());
