@@ -141,69 +141,46 @@ struct ChartSnapshot {
   TRecordPlain rec;
 };
 
+// The snapshot and the object name these members alike, so one copy serves both ways.
+template <class Dst, class Src>
+void CopyCastState(Dst& d, const Src& s) {
+  d.panTime = s.panTime;
+  d.lunarTime = s.lunarTime;
+  d.inTime = s.inTime;
+  d.lineText = s.lineText;
+  d.jdIn = s.jdIn;
+  d.jdZhongQi = s.jdZhongQi;
+  d.jdJie = s.jdJie;
+  d.jdNextJie = s.jdNextJie;
+  d.ileft = s.ileft;
+  d.gui157 = s.gui157;
+  d.yuejiang = s.yuejiang;
+  d.iDate = s.iDate;
+  d.iSheHai = s.iSheHai;
+  d.yearGZ = s.yearGZ;
+  d.monthGZ = s.monthGZ;
+  d.dayGZ = s.dayGZ;
+  d.hourGZ = s.hourGZ;
+  d.yueJiang = s.yueJiang;
+  d.chartDay = s.chartDay;
+  d.hourZhi = s.hourZhi;
+  d.nianMing = s.nianMing;
+  d.xingNian = s.xingNian;
+  std::memcpy(d.sanChuan, s.sanChuan, sizeof d.sanChuan);
+  std::memcpy(d.siKe, s.siKe, sizeof d.siKe);
+  std::memcpy(d.tianPan, s.tianPan, sizeof d.tianPan);
+  d.kong1 = s.kong1;
+  d.kong2 = s.kong2;
+  d.rec = s.rec;
+}
+
 ChartSnapshot TakeSnapshot(const MLiuRenEx& c) {
   ChartSnapshot s;
-  s.panTime = c.panTime;
-  s.lunarTime = c.lunarTime;
-  s.inTime = c.inTime;
-  s.lineText = c.lineText;
-  s.jdIn = c.jdIn;
-  s.jdZhongQi = c.jdZhongQi;
-  s.jdJie = c.jdJie;
-  s.jdNextJie = c.jdNextJie;
-  s.ileft = c.ileft;
-  s.gui157 = c.gui157;
-  s.yuejiang = c.yuejiang;
-  s.iDate = c.iDate;
-  s.iSheHai = c.iSheHai;
-  s.yearGZ = c.yearGZ;
-  s.monthGZ = c.monthGZ;
-  s.dayGZ = c.dayGZ;
-  s.hourGZ = c.hourGZ;
-  s.yueJiang = c.yueJiang;
-  s.chartDay = c.chartDay;
-  s.hourZhi = c.hourZhi;
-  s.nianMing = c.nianMing;
-  s.xingNian = c.xingNian;
-  std::memcpy(s.sanChuan, c.sanChuan, sizeof s.sanChuan);
-  std::memcpy(s.siKe, c.siKe, sizeof s.siKe);
-  std::memcpy(s.tianPan, c.tianPan, sizeof s.tianPan);
-  s.kong1 = c.kong1;
-  s.kong2 = c.kong2;
-  s.rec = c.rec;
+  CopyCastState(s, c);
   return s;
 }
 
-void RestoreSnapshot(MLiuRenEx& c, const ChartSnapshot& s) {
-  c.panTime = s.panTime;
-  c.lunarTime = s.lunarTime;
-  c.inTime = s.inTime;
-  c.lineText = s.lineText;
-  c.jdIn = s.jdIn;
-  c.jdZhongQi = s.jdZhongQi;
-  c.jdJie = s.jdJie;
-  c.jdNextJie = s.jdNextJie;
-  c.ileft = s.ileft;
-  c.gui157 = s.gui157;
-  c.yuejiang = s.yuejiang;
-  c.iDate = s.iDate;
-  c.iSheHai = s.iSheHai;
-  c.yearGZ = s.yearGZ;
-  c.monthGZ = s.monthGZ;
-  c.dayGZ = s.dayGZ;
-  c.hourGZ = s.hourGZ;
-  c.yueJiang = s.yueJiang;
-  c.chartDay = s.chartDay;
-  c.hourZhi = s.hourZhi;
-  c.nianMing = s.nianMing;
-  c.xingNian = s.xingNian;
-  std::memcpy(c.sanChuan, s.sanChuan, sizeof s.sanChuan);
-  std::memcpy(c.siKe, s.siKe, sizeof s.siKe);
-  std::memcpy(c.tianPan, s.tianPan, sizeof s.tianPan);
-  c.kong1 = s.kong1;
-  c.kong2 = s.kong2;
-  c.rec = s.rec;
-}
+void RestoreSnapshot(MLiuRenEx& c, const ChartSnapshot& s) { CopyCastState(c, s); }
 
 // Clears the derived values from yearGZ to kong2 before a cast.
 void ClearDerived(MLiuRenEx& c) {
