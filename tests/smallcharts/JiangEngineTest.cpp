@@ -1,5 +1,6 @@
 // The first small method's engine: lessons, personal charts, kin, clicks and the 太极
-// switch, worked out by hand from the counting rules.
+// switch, worked out by hand from the counting rules; the memo texts and the shipped
+// analysis file read against the engine's tables.
 #include <gtest/gtest.h>
 
 #include <string>
