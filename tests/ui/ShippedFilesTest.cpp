@@ -97,7 +97,7 @@ TEST_F(ShippedFiles, HelpWindowShowsTheUsageNotesAndTheHistory) {
 
   const std::vector<std::string> history = {
       "2025-1-17  1.3.70版", "", "1：增加两种小六壬排盘法。", "", "2：软件界面字体大小可以改变，更好适应高分屏。", "",
-      "============================================================"};
+      "=================================================="};
   EXPECT_EQ(Lines(d.Memo4), history);
 }
 
