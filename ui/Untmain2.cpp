@@ -497,7 +497,10 @@ void TFrmMain::LoaderDone(std::shared_ptr<TLoaderResult> result) {
 
 void TFrmMain::SetSaveButton(bool stored) {
   SbtoSave->setText(qtext::ToQ(stored ? kSaveOld : kSaveNew));
-  SbtoSave->setStyleSheet(stored ? QStringLiteral("color: blue;") : QStringLiteral("color: black;"));
+  // The palette, not a style sheet: a style sheet would reset the caption's font.
+  QPalette p = SbtoSave->palette();
+  p.setColor(QPalette::ButtonText, stored ? Qt::blue : Qt::black);
+  SbtoSave->setPalette(p);
   saveButtonBlue_ = stored;
 }
 

@@ -1,0 +1,88 @@
+#include "ui/FormPlace.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace formplace {
+
+namespace {
+
+QRect AvailableArea(const QWidget* form) {
+  QScreen* s = form->screen();
+  if (!s) s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect();
+}
+
+// The window frame's share of the outer size; nothing before the window is first shown.
+QSize FrameExtra(const QWidget* form) { return form->frameGeometry().size() - form->size(); }
+
+QSize RoomOnScreen(const QWidget* form) {
+  const QRect area = AvailableArea(form);
+  if (area.isEmpty()) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  return (area.size() - FrameExtra(form)).expandedTo(QSize(1, 1));
+}
+
+// The application's style, except that a drop-down list opens as a list below its box
+// (where the row count holds) and never as a menu over it.
+class TListPopupStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QStyle* ListPopupStyle() {
+  static QPointer<TListPopupStyle> style;
+  if (!style) {
+    style = new TListPopupStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+}  // namespace
+
+void KeepOnScreen(QWidget* form) {
+  const QSize room = RoomOnScreen(form);
+  const QSize lo = form->minimumSize().boundedTo(room);
+  const QSize hi = form->maximumSize().boundedTo(room);
+  if (lo != form->minimumSize()) form->setMinimumSize(lo);
+  if (hi != form->maximumSize()) form->setMaximumSize(hi);
+  const QSize size = form->size().boundedTo(room);
+  if (size != form->size()) form->resize(size);
+}
+
+void FixToContents(QWidget* form) {
+  QSize size = form->size();
+  if (QLayout* l = form->layout()) {
+    l->invalidate();
+    size = size.expandedTo(l->totalMinimumSize());
+  }
+  form->setFixedSize(size.boundedTo(RoomOnScreen(form)));
+}
+
+void CentreOnScreen(QWidget* form) {
+  const QRect area = AvailableArea(form);
+  if (area.isEmpty()) return;
+  QRect frame = form->frameGeometry();
+  frame.moveCenter(area.center());
+  // A window taller or wider than the area keeps its title bar on the screen.
+  frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
+  form->move(frame.topLeft());
+}
+
+void SetDropDownRows(QComboBox* box, int rows) {
+  box->setMaxVisibleItems(rows);
+  box->setStyle(ListPopupStyle());
+}
+
+}  // namespace formplace

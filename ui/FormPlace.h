@@ -1,0 +1,24 @@
+#pragma once
+// Where and how large the program's windows open: within the screen's available area,
+// centred on it where the window asks for that, fixed borders at the size the contents
+// need, and drop-down lists with a set number of rows.
+class QComboBox;
+class QWidget;
+
+namespace formplace {
+
+// Limits a window's size, and its least size, to the available area of its screen.
+void KeepOnScreen(QWidget* form);
+
+// For a window with a fixed border: fixes it at its present size, grown where its layout
+// needs more room for the present fonts, within the screen's available area.
+void FixToContents(QWidget* form);
+
+// Moves a window so that its frame stands in the middle of its screen's available area.
+void CentreOnScreen(QWidget* form);
+
+// A drop-down list that shows `rows` rows at a time whatever the style: some styles open
+// a list as a menu over the box, which ignores the row count.
+void SetDropDownRows(QComboBox* box, int rows);
+
+}  // namespace formplace
