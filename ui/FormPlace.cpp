@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
@@ -51,6 +52,40 @@ QStyle* ListPopupStyle() {
 
 }  // namespace
 
+void KeepOnScreen(QWidget* form);
+
+namespace {
+
+void Centre(QWidget* form) {
+  const QRect area = AvailableArea(form);
+  if (area.isEmpty()) return;
+  QRect frame = form->frameGeometry();
+  frame.moveCenter(area.center());
+  // A window taller or wider than the area keeps its title bar on the screen.
+  frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
+  form->move(frame.topLeft());
+}
+
+// Fits and centres its window once more when it is first shown, and goes.
+class TCentreOnShow : public QObject {
+ public:
+  explicit TCentreOnShow(QWidget* form) : QObject(form), form_(form) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == form_ && e->type() == QEvent::Show) {
+      KeepOnScreen(form_);
+      Centre(form_);
+      form_->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* form_;
+};
+
+}  // namespace
+
 void KeepOnScreen(QWidget* form) {
   const QSize room = RoomOnScreen(form);
   const QSize lo = form->minimumSize().boundedTo(room);
@@ -71,13 +106,9 @@ void FixToContents(QWidget* form) {
 }
 
 void CentreOnScreen(QWidget* form) {
-  const QRect area = AvailableArea(form);
-  if (area.isEmpty()) return;
-  QRect frame = form->frameGeometry();
-  frame.moveCenter(area.center());
-  // A window taller or wider than the area keeps its title bar on the screen.
-  frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
-  form->move(frame.topLeft());
+  Centre(form);
+  // The frame is known only once the window is shown: fit and centre it again then.
+  if (!form->isVisible()) form->installEventFilter(new TCentreOnShow(form));
 }
 
 void SetDropDownRows(QComboBox* box, int rows) {

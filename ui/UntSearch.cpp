@@ -149,14 +149,14 @@ TFrmSearch::TFrmSearch(QWidget* owner) : QDialog(owner) {
   RdoSex = new QGroupBox(Q("性别"), this);
   RdoSex->setObjectName(QStringLiteral("RdoSex"));
   RdoSex->setGeometry(10, 162, 270, 44);
-  auto* sexRow = new QHBoxLayout(RdoSex);
-  sexRow->setContentsMargins(8, 2, 8, 2);
+  // Three columns below the caption, placed like every other control of the dialog so
+  // that they scale with it: the frame of a layout would not shrink with the fonts.
   auto* sexGroup = new QButtonGroup(this);
   const char* sexes[3] = {"无", "男", "女"};
   for (int i = 0; i < 3; ++i) {
     RdoSexItems[i] = new QRadioButton(Q(sexes[i]), RdoSex);
+    RdoSexItems[i]->setGeometry(8 + i * 86, 18, 80, 22);
     sexGroup->addButton(RdoSexItems[i], i);
-    sexRow->addWidget(RdoSexItems[i], 1);
   }
 
   LblY1 = label("起课年从", "LblY1", 10, 217, 62);
