@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
@@ -114,6 +115,13 @@ void CentreOnScreen(QWidget* form) {
 void SetDropDownRows(QComboBox* box, int rows) {
   box->setMaxVisibleItems(rows);
   box->setStyle(ListPopupStyle());
+}
+
+void SetTextColour(QWidget* control, const QColor& colour) {
+  QPalette p = control->palette();
+  for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+    p.setColor(role, colour);
+  control->setPalette(p);
 }
 
 }  // namespace formplace

@@ -1,7 +1,9 @@
 #pragma once
 // Where and how large the program's windows open: within the screen's available area,
 // centred on it where the window asks for that, fixed borders at the size the contents
-// need, and drop-down lists with a set number of rows.
+// need, and drop-down lists with a set number of rows; and coloured captions that keep
+// their fonts.
+class QColor;
 class QComboBox;
 class QWidget;
 
@@ -20,5 +22,9 @@ void CentreOnScreen(QWidget* form);
 // A drop-down list that shows `rows` rows at a time whatever the style: some styles open
 // a list as a menu over the box, which ignores the row count.
 void SetDropDownRows(QComboBox* box, int rows);
+
+// Colours a control's text (its caption, its edit and its list) through the palette: a
+// style sheet would also give the control and its inner edit the application's font.
+void SetTextColour(QWidget* control, const QColor& colour);
 
 }  // namespace formplace

@@ -49,7 +49,7 @@ TFrmFenLei::TFrmFenLei(QWidget* owner) : QDialog(owner) {
   CboFenLei->setInsertPolicy(QComboBox::NoInsert);
   CboFenLei->lineEdit()->setMaxLength(13);
   formplace::SetDropDownRows(CboFenLei, 16);
-  CboFenLei->setStyleSheet(QStringLiteral("color: blue;"));
+  formplace::SetTextColour(CboFenLei, Qt::blue);
   row->addWidget(Label1);
   row->addWidget(CboFenLei, 1);
   vl->addLayout(row);

@@ -246,13 +246,7 @@ void TFrmMain::BuildControls() {
   QFont tbFont(qtext::ToQ(kSongTi));
   tbFont.setPixelSize(16);
   ToolBar1->setFont(tbFont);
-  // The caption colour through the palette: a style sheet here would give the buttons the
-  // application's font in place of the tool bar's.
-  {
-    QPalette p = ToolBar1->palette();
-    p.setColor(QPalette::ButtonText, Qt::blue);
-    ToolBar1->setPalette(p);
-  }
+  formplace::SetTextColour(ToolBar1, Qt::blue);
   auto makeStep = [&](const char* name) {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QString::fromLatin1(name));

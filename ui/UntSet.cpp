@@ -91,7 +91,7 @@ TFrmSet::TFrmSet(QWidget* parent) : QDialog(parent) {
   CboSelDate = new QComboBox(this);
   CboSelDate->setObjectName(QStringLiteral("CboSelDate"));
   CboSelDate->addItems({Q("北京时间"), Q("真太阳时"), Q("地方时")});
-  CboSelDate->setStyleSheet(QStringLiteral("QComboBox { color: blue; }"));
+  formplace::SetTextColour(CboSelDate, Qt::blue);
   LblSelDate->setBuddy(CboSelDate);
   dateCol->addWidget(LblSelDate);
   dateCol->addWidget(CboSelDate);

@@ -20,6 +20,7 @@
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichEdit.h"
+#include "ui/FormPlace.h"
 #include "ui/Imcode.h"
 #include "ui/UntFLei.h"
 #include "ui/UntMain.h"
@@ -497,10 +498,7 @@ void TFrmMain::LoaderDone(std::shared_ptr<TLoaderResult> result) {
 
 void TFrmMain::SetSaveButton(bool stored) {
   SbtoSave->setText(qtext::ToQ(stored ? kSaveOld : kSaveNew));
-  // The palette, not a style sheet: a style sheet would reset the caption's font.
-  QPalette p = SbtoSave->palette();
-  p.setColor(QPalette::ButtonText, stored ? Qt::blue : Qt::black);
-  SbtoSave->setPalette(p);
+  formplace::SetTextColour(SbtoSave, stored ? Qt::blue : Qt::black);
   saveButtonBlue_ = stored;
 }
 

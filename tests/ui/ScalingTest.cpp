@@ -112,6 +112,16 @@ std::vector<std::string> CutCaptions(const QWidget* window) {
   return out;
 }
 
+// Controls that lost the window's face, as a style sheet can do to a control's font.
+std::vector<std::string> OtherFaces(const QWidget* window) {
+  std::vector<std::string> out;
+  const QString face = window->font().family();
+  for (const QWidget* c : window->findChildren<QWidget*>())
+    if (Shown(c, window) && c->font().family() != face)
+      out.push_back(Describe(c) + " in " + c->font().family().toStdString());
+  return out;
+}
+
 // One of the program's windows, made and shown over the open main window; none for the
 // main window itself, which opens where the user last left it.
 struct WindowCase {
@@ -194,6 +204,7 @@ TEST_P(ScaledWindowTest, EverythingInsideEveryCaptionWholeAndCentred) {
     QApplication::processEvents();
     EXPECT_EQ(Overflowing(window), std::vector<std::string>{});
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+    EXPECT_EQ(OtherFaces(window), std::vector<std::string>{});
     const QRect area = window->screen()->availableGeometry();
     EXPECT_LE(window->width(), area.width());
     EXPECT_LE(window->height(), area.height());
