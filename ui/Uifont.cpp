@@ -18,7 +18,7 @@
 
 #include "platform/Files.h"
 #include "platform/IniFile.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "platform/qt/RichEdit.h"
 #include "platform/qt/Skin.h"
 #include "ui/UntOther.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 // ---- globals ----

@@ -12,7 +12,7 @@
 #include "calendar/NameTables.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 #include "ui/UntMain.h"
 

@@ -22,7 +22,7 @@
 #include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
 #include "ui/UntMain.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 TFrmSearch* FrmSearch = nullptr;

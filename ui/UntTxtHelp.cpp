@@ -9,7 +9,7 @@
 #include "platform/Files.h"
 #include "platform/StringRes.h"
 #include "platform/qt/QtText.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 #include "ui/UntMain.h"
 

@@ -20,7 +20,7 @@
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichEdit.h"
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Imcode.h"
 #include "ui/UntFLei.h"
 #include "ui/UntMain.h"

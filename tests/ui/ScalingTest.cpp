@@ -26,6 +26,9 @@
 
 #include "UiTestSupport.h"
 #include "platform/qt/QtText.h"
+#include "smallcharts/UntInNumber.h"
+#include "smallcharts/UntJiangLiuRen.h"
+#include "smallcharts/UntYangLiuRen.h"
 #include "store/Recordbase.h"
 #include "ui/UntDiLi.h"
 #include "ui/UntEditClass.h"
@@ -94,7 +97,7 @@ std::vector<std::string> CutCaptions(const QWidget* window) {
       room = l->contentsRect().width();
       if (GlyphHeight(fm, l->text()) > l->contentsRect().height()) out.push_back(Describe(c) + " too low");
     } else if (auto* b = qobject_cast<const QAbstractButton*>(c)) {
-      if (b->text().isEmpty() || qobject_cast<const QTabBar*>(c->parentWidget())) continue;
+      if (b->text().trimmed().isEmpty() || qobject_cast<const QTabBar*>(c->parentWidget())) continue;
       need = fm.horizontalAdvance(Plain(b->text())) + MarkRoom(b);
       room = b->width();
       if (GlyphHeight(fm, b->text()) > b->height()) out.push_back(Describe(c) + " too low");
@@ -162,7 +165,11 @@ const WindowCase kWindows[] = {
     {"PlaceEditor", [](TFrmMain* m) -> QWidget* { return new TFrmDiLi(m); }},
     {"Calendar", [](TFrmMain*) -> QWidget* { return new TFrmWnl; }},
     {"Help", [](TFrmMain* m) -> QWidget* { return new TFrmTxtHelp(m); }},
-    {"ChartSettings", [](TFrmMain* m) -> QWidget* { return new TFrmSet(m); }},  // never scaled
+    // Never scaled, but centred all the same.
+    {"ChartSettings", [](TFrmMain* m) -> QWidget* { return new TFrmSet(m); }},
+    {"NumberEntry", [](TFrmMain* m) -> QWidget* { return new TFrmInNumber(m); }},
+    {"SmallMethodOne", [](TFrmMain* m) -> QWidget* { return new TFrmJiangLiuRen(m); }},
+    {"SmallMethodTwo", [](TFrmMain* m) -> QWidget* { return new TFrmYangLiuRen(m); }},
 };
 
 // Puts the interface size back for the tests that follow.

@@ -1,4 +1,4 @@
-#include "ui/FormPlace.h"
+#include "platform/qt/FormPlace.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
