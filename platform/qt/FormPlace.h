@@ -9,14 +9,16 @@ class QWidget;
 
 namespace formplace {
 
-// Limits a window's size, and its least size, to the available area of its screen.
+// Limits a window's size, its least size and (for a fixed border) its fixed size to the
+// available area of its screen.
 void KeepOnScreen(QWidget* form);
 
 // For a window with a fixed border: fixes it at its present size, grown where its layout
 // needs more room for the present fonts, within the screen's available area.
 void FixToContents(QWidget* form);
 
-// Moves a window so that its frame stands in the middle of its screen's available area.
+// Moves a window so that its frame stands in the middle of its screen's available area;
+// a window not yet shown is fitted and centred once more when it is, its frame known.
 void CentreOnScreen(QWidget* form);
 
 // A drop-down list that shows `rows` rows at a time whatever the style: some styles open

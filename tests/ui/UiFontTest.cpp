@@ -149,6 +149,14 @@ TEST_F(UiFontTest, ScaledWindowStaysWithinTheScreen) {
   EXPECT_LE(form.height(), room.height());
   EXPECT_LE(form.minimumWidth(), room.width());
   EXPECT_LE(form.minimumHeight(), room.height());
+  // A window the user may resize is not held to that size afterwards.
+  QWidget sizeable;
+  sizeable.setFont(Song(9));
+  sizeable.resize(room.width() / 2 + 10, room.height() / 2 + 10);
+  ASSERT_TRUE(ui.ChangeFormSize(&sizeable));
+  EXPECT_LE(sizeable.width(), room.width());
+  EXPECT_LE(sizeable.height(), room.height());
+  EXPECT_EQ(sizeable.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 TEST_F(UiFontTest, ComboBoxIsOneControl) {
