@@ -53,7 +53,20 @@ QStyle* ListPopupStyle() {
 
 }  // namespace
 
-void KeepOnScreen(QWidget* form);
+void KeepOnScreen(QWidget* form) {
+  const QSize room = RoomOnScreen(form);
+  const QSize lo = form->minimumSize().boundedTo(room);
+  if (lo != form->minimumSize()) form->setMinimumSize(lo);
+  // A fixed border is fixed within the room; a sizeable window keeps the user free to
+  // make it larger later, on this screen or a larger one.
+  const QSize max = form->maximumSize();
+  QSize hi = max;
+  if (max.width() != QWIDGETSIZE_MAX) hi.setWidth(std::min(max.width(), room.width()));
+  if (max.height() != QWIDGETSIZE_MAX) hi.setHeight(std::min(max.height(), room.height()));
+  if (hi != max) form->setMaximumSize(hi);
+  const QSize size = form->size().boundedTo(room);
+  if (size != form->size()) form->resize(size);
+}
 
 namespace {
 
@@ -86,21 +99,6 @@ class TCentreOnShow : public QObject {
 };
 
 }  // namespace
-
-void KeepOnScreen(QWidget* form) {
-  const QSize room = RoomOnScreen(form);
-  const QSize lo = form->minimumSize().boundedTo(room);
-  if (lo != form->minimumSize()) form->setMinimumSize(lo);
-  // A fixed border is fixed within the room; a sizeable window keeps the user free to
-  // make it larger later, on this screen or a larger one.
-  const QSize max = form->maximumSize();
-  QSize hi = max;
-  if (max.width() != QWIDGETSIZE_MAX) hi.setWidth(std::min(max.width(), room.width()));
-  if (max.height() != QWIDGETSIZE_MAX) hi.setHeight(std::min(max.height(), room.height()));
-  if (hi != max) form->setMaximumSize(hi);
-  const QSize size = form->size().boundedTo(room);
-  if (size != form->size()) form->resize(size);
-}
 
 void FixToContents(QWidget* form) {
   QSize size = form->size();

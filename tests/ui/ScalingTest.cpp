@@ -2,21 +2,18 @@
 // are shown in full, windows fit and open centred on the screen, menus follow the menu
 // setting, and drop-down lists open with their row counts.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -25,11 +22,9 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
-#include "platform/qt/QtText.h"
 #include "smallcharts/UntInNumber.h"
 #include "smallcharts/UntJiangLiuRen.h"
 #include "smallcharts/UntYangLiuRen.h"
-#include "store/Recordbase.h"
 #include "ui/UntDiLi.h"
 #include "ui/UntEditClass.h"
 #include "ui/UntExportClass.h"
