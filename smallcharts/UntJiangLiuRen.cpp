@@ -25,6 +25,7 @@
 
 #include "calendar/NameTables.h"
 #include "platform/Files.h"
+#include "platform/qt/FormPlace.h"
 #include "platform/qt/QtText.h"
 #include "smallcharts/UntInNumber.h"
 
@@ -379,6 +380,8 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   ImgJiang->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { ImgJiangMouseDown(b, x, y); };
 
   FormCreate();
+  formplace::KeepOnScreen(this);
+  formplace::CentreOnScreen(this);
 }
 
 TFrmJiangLiuRen::~TFrmJiangLiuRen() { delete memo_; }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -200,6 +201,8 @@ struct LayoutCase {
   int leap;
   int monthNo[14];
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class LayoutTest : public SsqTest, public ::testing::WithParamInterface<LayoutCase> {};
 
