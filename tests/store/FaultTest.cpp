@@ -119,10 +119,18 @@ TEST(FaultInjection, Restore) {
                  [](Scene& s, int result, const auto& before, const auto& full) {
                    ASSERT_EQ(full.size(), 2u);
                    NoMissingNote(full);
-                   if (result == 1)
-                     EXPECT_EQ(s.Snapshot(), full);
-                   else
+                   if (result != 1) {
                      EXPECT_EQ(s.Snapshot(), before);
+                   } else if (s.base.LastMessage.empty()) {
+                     EXPECT_EQ(s.Snapshot(), full);
+                   } else {
+                     // The one note the backup lacks could not be written: it is named, and
+                     // everything else is the backup's.
+                     EXPECT_EQ(U(s.base.LastMessage), "以下案例的评语文件无法写入：y！");
+                     std::vector<std::string> expected = full;
+                     expected[1] = expected[1].substr(0, expected[1].find("|note:")) + "|note:<missing>";
+                     EXPECT_EQ(s.Snapshot(), expected);
+                   }
                  });
 }
 
