@@ -134,25 +134,12 @@ void EveryStepKilled(const std::function<void(Scene&)>& prepare, const std::func
   }
 }
 
-// A backup of another state: two cases, one of them without a note in the backup.
-void MakeBackup(Scene& s) {
-  std::string bak = s.dir.file("bak/");
-  files::ForceDirectories(bak + "LiuRen_f");
-  MRecordBase other;
-  ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
-  TRecordData a = MakeCase("x", 2001, 1, 1, 1, 1, G("求财"), "X");
-  TRecordData b = MakeCase("y", 2001, 1, 1, 1, 1, G("求财"), "Y");
-  other.AddCase(a);
-  other.AddCase(b);
-  ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/x_note.rtf", "X"));
-}
-
 }  // namespace
 
 TEST(KilledRun, Restore) {
   EveryStepKilled(
       [](Scene& s) {
-        MakeBackup(s);
+        MakeTwoCaseBackup(s.dir.file("bak/"));
         // The user's own folder inside the note folder goes along with the notes.
         ASSERT_TRUE(files::ForceDirectories(s.dir.file("LiuRen_f/pictures")));
         ASSERT_TRUE(files::WriteFile(s.dir.file("LiuRen_f/pictures/a.png"), "png"));

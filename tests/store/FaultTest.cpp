@@ -103,18 +103,7 @@ TEST(FaultInjection, Compaction) {
 }
 
 TEST(FaultInjection, Restore) {
-  auto prepare = [](Scene& s) {
-    // A backup of another state: two cases, one of them without a note in the backup.
-    std::string bak = s.dir.file("bak/");
-    files::ForceDirectories(bak + "LiuRen_f");
-    MRecordBase other;
-    ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
-    TRecordData a = MakeCase("x", 2001, 1, 1, 1, 1, G("求财"), "X");
-    TRecordData b = MakeCase("y", 2001, 1, 1, 1, 1, G("求财"), "Y");
-    other.AddCase(a);
-    other.AddCase(b);
-    ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/x_note.rtf", "X"));
-  };
+  auto prepare = [](Scene& s) { MakeTwoCaseBackup(s.dir.file("bak/")); };
   EveryStepFails(prepare, [](Scene& s) { return s.base.RestoreFrom(s.dir.file("bak/")); },
                  [](Scene& s, int result, const auto& before, const auto& full) {
                    ASSERT_EQ(full.size(), 2u);

@@ -38,6 +38,19 @@ inline std::string CaseKey(const TRecordData& r) {
          r.className + "|" + r.remarkText + "|" + r.event + "|" + r.addrName;
 }
 
+// A backup folder (path ending in "/") of another state: the cases x and y, and only x
+// has its note in the backup.
+inline void MakeTwoCaseBackup(const std::string& bak) {
+  files::ForceDirectories(bak + "LiuRen_f");
+  MRecordBase other;
+  ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
+  TRecordData a = MakeCase("x", 2001, 1, 1, 1, 1, G("求财"), "X");
+  TRecordData b = MakeCase("y", 2001, 1, 1, 1, 1, G("求财"), "Y");
+  other.AddCase(a);
+  other.AddCase(b);
+  ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/x_note.rtf", "X"));
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
