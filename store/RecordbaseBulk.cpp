@@ -168,7 +168,8 @@ void DeleteWriteTemps(const std::string& path) {
 // "name1、name2！", at most kListedNames names, then how many there were in all.
 AnsiString NameList(const std::vector<AnsiString>& names) {
   AnsiString out;
-  for (std::size_t i = 0; i < names.size() && i < kListedNames; ++i) out += (i ? kNameSeparator : AnsiString()) + names[i];
+  for (std::size_t i = 0; i < names.size() && i < kListedNames; ++i)
+    out += (i ? kNameSeparator : AnsiString()) + names[i];
   if (names.size() > kListedNames) out += gbk::FromUtf8(Fmt(kMoreNamesUtf8, static_cast<int>(names.size())));
   return out + kListEnd;
 }
@@ -892,7 +893,10 @@ int MRecordBase::ConvertOldBase() {
   const std::string oldPath = AppDir + "dat/" + StoreBaseName + ".dat";
   if (!files::FileExists(oldPath)) return 0;
   std::string data;
-  const int before = files::ReadFile(oldPath, data) ? ConvertedBefore(static_cast<long long>(data.size()), Checksum(data)) : -1;
+  const bool read = files::ReadFile(oldPath, data);
+  const long long size = static_cast<long long>(data.size());
+  const std::string checksum = Checksum(data);
+  const int before = read ? ConvertedBefore(size, checksum) : -1;
   if (before == -1) {
     LastMessage = kMsgConvertFailed;
     return -1;
@@ -906,7 +910,7 @@ int MRecordBase::ConvertOldBase() {
   }
   int count = 0;
   std::vector<std::string> created;
-  if (!ConvertRecords(oldPath, static_cast<long long>(data.size()), Checksum(data), count, created)) {
+  if (!ConvertRecords(oldPath, size, checksum, count, created)) {
     // The old file stays, so the next start converts it again from the beginning.
     LastMessage = kMsgConvertFailed;
     return -1;

@@ -27,18 +27,6 @@ std::vector<std::string> Listing(const std::string& root) {
   return out;
 }
 
-// One record of the previous version's case file.
-std::string OldRecord(const char* name, const char* note) {
-  std::string b(200, '\0');
-  std::memcpy(&b[5], name, std::strlen(name));
-  std::memcpy(&b[16], "cat", 3);
-  b[30] = static_cast<char>(0xD0);  // 2000
-  b[31] = 0x07;
-  b[32] = b[34] = b[36] = b[38] = 1;
-  std::memcpy(&b[163], note, std::strlen(note));
-  return b;
-}
-
 // A fresh program folder with a store of `cases` cases and their notes; the store object
 // lives as long as the simulated process.
 struct Scene {
@@ -171,14 +159,13 @@ TEST(KilledRun, Compaction) {
 // the old file is gone.
 TEST(KilledRun, ConversionAtStartUp) {
   auto prepare = [](Scene& s) {
-    Scene* p = &s;
-    for (int i = 4; i <= 30; ++i) {
+    for (int i = 4; i <= 30; ++i) {  // with the scene's three, 30 cases
       TRecordData r = MakeCase(G("案") + std::to_string(i), 2000, 2, 1, 1, i, G("求财"), "c");
-      ASSERT_GT(p->base->AddCase(r), 0);
-      ASSERT_TRUE(WriteNoteFile(p->base->RemarkFilePath(r.remarkFile), r.remarkText));
+      ASSERT_GT(s.base->AddCase(r), 0);
+      ASSERT_TRUE(WriteNoteFile(s.base->RemarkFilePath(r.remarkFile), r.remarkText));
     }
-    ASSERT_TRUE(files::WriteFile(s.dir.file("dat/LiuRen.dat"),
-                                 OldRecord("old", "n_a") + OldRecord("o ld", "n_b") + OldRecord("new", "n_c")));
+    const std::string old = SmallOldRecord("old", "n_a") + SmallOldRecord("o ld", "n_b") + SmallOldRecord("new", "n_c");
+    ASSERT_TRUE(files::WriteFile(s.dir.file("dat/LiuRen.dat"), old));
     ASSERT_TRUE(WriteNoteFile(s.dir.file("LiuRen_f/n_a.rtf"), "kept comment"));
   };
   EveryStepKilled(prepare, [](Scene& s) { EXPECT_EQ(s.Reopen(true), 1); }, true);

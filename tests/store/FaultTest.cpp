@@ -160,19 +160,8 @@ TEST(FaultInjection, DeleteAll) {
 TEST(FaultInjection, Conversion) {
   auto prepare = [](Scene& s) {
     // Two old records: one keeps its note, one is renamed by the cleaner.
-    std::string data;
-    for (const char* name : {"old", "o ld"}) {
-      std::string b(200, '\0');
-      std::memcpy(&b[5], name, std::strlen(name));
-      std::memcpy(&b[16], "cat", 3);
-      b[30] = static_cast<char>(0xD0);  // 2000
-      b[31] = 0x07;
-      b[32] = b[34] = b[36] = b[38] = 1;
-      std::string note = std::string("n_") + (name[1] == ' ' ? "b" : "a");
-      std::memcpy(&b[163], note.data(), note.size());
-      data += b;
-    }
-    ASSERT_TRUE(files::WriteFile(s.dir.file("dat/LiuRen.dat"), data));
+    ASSERT_TRUE(
+        files::WriteFile(s.dir.file("dat/LiuRen.dat"), SmallOldRecord("old", "n_a") + SmallOldRecord("o ld", "n_b")));
     ASSERT_TRUE(WriteNoteFile(s.dir.file("LiuRen_f/n_a.rtf"), "kept comment"));
   };
   EveryStepFails(prepare, [](Scene& s) { return s.base.ConvertOldBase(); },
