@@ -132,7 +132,9 @@ class MRecordBase {
   const std::string& GetDbPath() const { return DbPath; }
   const std::string& GetAppDir() const { return AppDir; }
 
-  AnsiString LastMessage;  // text of the last failure or the conversion's count message
+  // Text of the last failure, or the conversion's count message; after an import or a
+  // restore that went through, the cases whose notes or rows did not go in (else unchanged).
+  AnsiString LastMessage;
 
  private:
   friend class TStoreWalk;

@@ -159,11 +159,13 @@ TEST(KilledRun, Compaction) {
 // the old file is gone.
 TEST(KilledRun, ConversionAtStartUp) {
   auto prepare = [](Scene& s) {
+    ASSERT_TRUE(s.base->OpenDb());
     for (int i = 4; i <= 30; ++i) {  // with the scene's three, 30 cases
       TRecordData r = MakeCase(G("案") + std::to_string(i), 2000, 2, 1, 1, i, G("求财"), "c");
-      ASSERT_GT(s.base->AddCase(r), 0);
+      ASSERT_GT(s.base->AddCaseOpened(r), 0);
       ASSERT_TRUE(WriteNoteFile(s.base->RemarkFilePath(r.remarkFile), r.remarkText));
     }
+    ASSERT_TRUE(s.base->CloseDb());
     const std::string old = SmallOldRecord("old", "n_a") + SmallOldRecord("o ld", "n_b") + SmallOldRecord("new", "n_c");
     ASSERT_TRUE(files::WriteFile(s.dir.file("dat/LiuRen.dat"), old));
     ASSERT_TRUE(WriteNoteFile(s.dir.file("LiuRen_f/n_a.rtf"), "kept comment"));
