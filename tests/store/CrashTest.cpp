@@ -135,6 +135,65 @@ TEST(KilledRun, Restore) {
       [](Scene& s) { EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1); });
 }
 
+// The open that puts a cut-off swap right can itself be killed at any of its steps; the
+// open after it still ends with one consistent pair. Kills from the swap record on.
+TEST(KilledRun, RestoreAndTheOpenAfterIt) {
+  auto prepare = [](Scene& s) { MakeTwoCaseBackup(s.dir.file("bak/")); };
+  auto restore = [](Scene& s) { s.base->RestoreFrom(s.dir.file("bak/")); };
+  // The two states a killed run may end in, and where the swap begins.
+  std::vector<std::string> before, after;
+  int steps = 0, firstSwapStep = -1;
+  {
+    Scene s;
+    prepare(s);
+    ASSERT_EQ(s.Reopen(), 0);
+    before = s.State();
+    files::SetFaultHook([&](files::Op, const std::string& path) {
+      if (firstSwapStep < 0 && path.find("LiuRen_restore.txt") != std::string::npos) firstSwapStep = steps;
+      ++steps;
+      return false;
+    });
+    restore(s);
+    files::SetFaultHook({});
+    ASSERT_EQ(s.Reopen(), 0);
+    after = s.State();
+  }
+  ASSERT_GT(firstSwapStep, 0);
+  for (int k = firstSwapStep; k < steps; ++k) {
+    for (int j = 0;; ++j) {
+      Scene s;
+      prepare(s);
+      ASSERT_EQ(s.Reopen(), 0);
+      int seen = 0;
+      files::SetFaultHook([&](files::Op, const std::string&) -> bool {
+        if (seen++ == k) throw Killed{};
+        return false;
+      });
+      EXPECT_THROW(restore(s), Killed);
+      s.base.reset();
+      // The open after it, killed at its step j.
+      seen = 0;
+      bool killed = false;
+      files::SetFaultHook([&](files::Op, const std::string&) -> bool {
+        if (seen++ == j) throw Killed{};
+        return false;
+      });
+      try {
+        s.Reopen();
+      } catch (const Killed&) {
+        killed = true;
+      }
+      files::SetFaultHook({});
+      s.base.reset();
+      SCOPED_TRACE("restore killed at step " + std::to_string(k) + ", the open after it at step " + std::to_string(j));
+      ASSERT_EQ(s.Reopen(), 0);
+      std::vector<std::string> state = s.State();
+      EXPECT_TRUE(state == before || state == after) << "state:\n" << Show(state);
+      if (!killed) break;  // that open had fewer steps than j
+    }
+  }
+}
+
 TEST(KilledRun, Import) {
   EveryStepKilled(
       [](Scene& s) {
