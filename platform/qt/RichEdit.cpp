@@ -71,8 +71,47 @@ TTextAttributes TRichEdit::AttributesOf(const QTextCharFormat& f) const {
   return a;
 }
 
+QTextCursor TRichEdit::Cursor() const { return holdDepth_ > 0 ? held_ : textCursor(); }
+
+void TRichEdit::SetCursor(const QTextCursor& c) {
+  if (holdDepth_ > 0)
+    held_ = c;
+  else
+    setTextCursor(c);
+}
+
+void TRichEdit::BeginUpdate() {
+  if (holdDepth_++ > 0) return;
+  held_ = textCursor();
+  scrollWhenShown_ = false;
+  // One open edit: the document reports its changes, and is laid out, when it closes.
+  held_.beginEditBlock();
+}
+
+void TRichEdit::EndUpdate() {
+  if (holdDepth_ == 0 || --holdDepth_ > 0) return;
+  held_.endEditBlock();
+  setTextCursor(held_);  // also brings the caret into view
+  if (scrollWhenShown_) ensureCursorVisible();
+  held_ = QTextCursor();
+}
+
+void TRichEdit::ScrollCaret() {
+  if (holdDepth_ > 0)
+    scrollWhenShown_ = true;
+  else
+    ensureCursorVisible();
+}
+
 void TRichEdit::Clear() {
+  // Clearing replaces the document's content wholesale; an open edit is closed around it
+  // (nothing is pending when a text starts with Clear) and opened again.
+  if (holdDepth_ > 0) held_.endEditBlock();
   clear();
+  if (holdDepth_ > 0) {
+    held_ = textCursor();
+    held_.beginEditBlock();
+  }
   cur_ = def_;
   para_ = TParaAttributes{};
 }
@@ -84,7 +123,7 @@ void TRichEdit::SetDefAttributes(const TTextAttributes& a) {
 }
 
 TTextAttributes TRichEdit::SelAttributes() const {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   if (!c.hasSelection()) return cur_;
   QTextCursor first(document());
   first.setPosition(c.selectionStart() + 1);
@@ -93,14 +132,14 @@ TTextAttributes TRichEdit::SelAttributes() const {
 
 template <class F>
 void TRichEdit::ApplyChar(F f) {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   QTextCharFormat fmt;
   f(fmt);
   c.mergeCharFormat(fmt);
 }
 
 void TRichEdit::SetSelColor(TColor color) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Color = color;
     return;
   }
@@ -108,7 +147,7 @@ void TRichEdit::SetSelColor(TColor color) {
 }
 
 void TRichEdit::SetSelStyle(unsigned style) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Style = style;
     return;
   }
@@ -116,7 +155,7 @@ void TRichEdit::SetSelStyle(unsigned style) {
 }
 
 void TRichEdit::SetSelSize(int size) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Size = size;
     return;
   }
@@ -124,7 +163,7 @@ void TRichEdit::SetSelSize(int size) {
 }
 
 void TRichEdit::SetSelName(const std::string& name) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Name = name;
     return;
   }
@@ -136,14 +175,14 @@ void TRichEdit::SetParagraphAlignment(int alignment) {
   para_.Alignment = alignment;
   QTextBlockFormat b;
   b.setAlignment(QtAlign(alignment));
-  textCursor().mergeBlockFormat(b);
+  Cursor().mergeBlockFormat(b);
 }
 
 void TRichEdit::SetParagraphFirstIndent(int indent) {
   para_.FirstIndent = indent;
   QTextBlockFormat b;
   b.setTextIndent(indent * kPixelsPerPoint);
-  textCursor().mergeBlockFormat(b);
+  Cursor().mergeBlockFormat(b);
 }
 
 TParaAttributes TRichEdit::Paragraph() const { return para_; }
@@ -173,30 +212,30 @@ void TRichEdit::AppendPlain(const std::string& gbk, bool finalBreak) {
   }
   if (finalBreak) c.insertBlock(bf, cf);
   c.endEditBlock();
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 void TRichEdit::LinesAdd(const std::string& gbkBlock) { AppendPlain(gbkBlock, true); }
 
-int TRichEdit::SelStart() const { return textCursor().selectionStart(); }
+int TRichEdit::SelStart() const { return Cursor().selectionStart(); }
 
 void TRichEdit::SetSelStart(int pos) {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   c.setPosition(std::clamp(pos, 0, TextLength()));
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 int TRichEdit::SelLength() const {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   return c.selectionEnd() - c.selectionStart();
 }
 
 void TRichEdit::SetSelLength(int len) {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   int start = c.selectionStart();
   c.setPosition(start);
   c.setPosition(std::clamp(start + std::max(len, 0), 0, TextLength()), QTextCursor::KeepAnchor);
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 int TRichEdit::TextLength() const { return document()->characterCount() - 1; }
@@ -220,9 +259,9 @@ std::string TRichEdit::Text() const {
 }
 
 void TRichEdit::ClearSelection() {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   c.removeSelectedText();
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 std::string TRichEdit::FontName() const { return qtext::ToGbk(font().family()); }
