@@ -1,0 +1,112 @@
+// Casting into the main window's chart pane: the cast writes its text in one held edit, and
+// the pane must come out exactly as when every append and mark goes to the shown pane one
+// by one. Every lesson, in both plate layouts.
+#include <QScrollBar>
+#include <QTextDocument>
+#include <cstring>
+
+#include "UiTestSupport.h"
+#include "chart/Liurenex.h"
+#include "platform/StringRes.h"
+#include "platform/qt/RichEdit.h"
+
+namespace {
+
+// The pane, written change by change: everything goes through except the hold.
+class UnheldPane : public TRichEditSink {
+ public:
+  explicit UnheldPane(TRichEdit& e) : e_(e) {}
+  void Clear() override { e_.Clear(); }
+  TTextAttributes DefAttributes() const override { return e_.DefAttributes(); }
+  void SetDefAttributes(const TTextAttributes& a) override { e_.SetDefAttributes(a); }
+  TTextAttributes SelAttributes() const override { return e_.SelAttributes(); }
+  void SetSelColor(TColor c) override { e_.SetSelColor(c); }
+  void SetSelStyle(unsigned style) override { e_.SetSelStyle(style); }
+  void SetSelSize(int size) override { e_.SetSelSize(size); }
+  void SetSelName(const std::string& name) override { e_.SetSelName(name); }
+  void SetParagraphAlignment(int alignment) override { e_.SetParagraphAlignment(alignment); }
+  void SetParagraphFirstIndent(int indent) override { e_.SetParagraphFirstIndent(indent); }
+  TParaAttributes Paragraph() const override { return e_.Paragraph(); }
+  void LinesAdd(const std::string& gbkBlock) override { e_.LinesAdd(gbkBlock); }
+  int SelStart() const override { return e_.SelStart(); }
+  void SetSelStart(int pos) override { e_.SetSelStart(pos); }
+  int SelLength() const override { return e_.SelLength(); }
+  void SetSelLength(int len) override { e_.SetSelLength(len); }
+  int TextLength() const override { return e_.TextLength(); }
+  int FontSize() const override { return e_.FontSize(); }
+  void SetFocus() override { e_.SetFocus(); }
+  void ScrollCaret() override { e_.ScrollCaret(); }
+  std::string Text() const override { return e_.Text(); }
+
+ private:
+  TRichEdit& e_;
+};
+
+struct PaneState {
+  QString html;
+  std::vector<TRichParagraph> paragraphs;
+  int anchor = 0, position = 0, scroll = 0;  // the widget's cursor, the vertical scroll
+};
+
+PaneState StateOf(TRichEdit& pane) {
+  PaneState s;
+  s.html = pane.document()->toHtml();
+  TRichDocument doc(pane.FontSize());
+  pane.ToDocument(doc);
+  s.paragraphs = doc.Paragraphs();
+  s.anchor = pane.textCursor().anchor();
+  s.position = pane.textCursor().position();
+  s.scroll = pane.verticalScrollBar()->value();
+  return s;
+}
+
+class ChartPaneTest : public MainWindowTest {};
+
+TEST_F(ChartPaneTest, EveryLessonComesOutAsWhenWrittenChangeByChange) {
+  // A commentary of several lines for each lesson, so that the text runs past the pane.
+  TStringTable table;
+  for (int id = 100; id < 1540; ++id)
+    table.Set(id, G("课义：") + std::to_string(id) + "\r\n\r\n" + G("　　断曰：") + std::string(120, 'x') + "\r\n");
+  SetResourceTable(table);
+
+  Open();
+  TRichEdit& pane = *w->RedtOut;
+  UnheldPane unheld(pane);
+  MLiuRenEx direct(&unheld);
+
+  TRecordData rec;
+  std::strcpy(rec.name, G("某人").c_str());
+  std::strcpy(rec.addrName, G("未知地。").c_str());
+  rec.date = {2024, 3, 1, 6, 0};
+  rec.birthYear = 1984;
+  rec.male = 1;
+  rec.keStyle = 2;
+  int lessons = 0;
+  for (int item = 0; item < 70; ++item) {
+    if (item % 7 == 6) continue;  // separator items of the day list
+    for (int branch = 0; branch < 12; ++branch, ++lessons) {
+      for (int layout = 0; layout < 2; ++layout) {
+        SCOPED_TRACE(::testing::Message() << "day item " << item << ", branch " << branch << ", layout " << layout);
+        rec.ri2 = static_cast<std::uint8_t>(item);
+        rec.ganShen2 = static_cast<std::uint8_t>(branch);
+        rec.panStyle = static_cast<std::uint8_t>(layout);
+        ASSERT_TRUE(direct.PaiPan(rec));
+        const PaneState want = StateOf(pane);
+        ASSERT_TRUE(w->Chart->PaiPan(rec));
+        EXPECT_FALSE(pane.Held());
+        const PaneState got = StateOf(pane);
+        ASSERT_EQ(got.html, want.html);
+        ASSERT_EQ(got.paragraphs, want.paragraphs);
+        EXPECT_EQ(got.anchor, want.anchor);
+        EXPECT_EQ(got.position, want.position);
+        // Written change by change the pane follows the text down and comes back only as
+        // far as the caret's line, leaving the page margin above; held, it shows the top.
+        EXPECT_EQ(got.scroll, pane.verticalScrollBar()->minimum());
+      }
+    }
+  }
+  EXPECT_EQ(lessons, 720);
+  SetResourceTable(TStringTable{});
+}
+
+}  // namespace
