@@ -24,6 +24,7 @@
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/RichEdit.h"
+#include <QTextDocument>
 #include "ui/UntMain.h"
 #endif
 
@@ -119,8 +120,9 @@ int main(int argc, char** argv) {
     std::vector<double> painted;
     const Timing t = CastAll(*w->Chart, rounds, [] { QApplication::processEvents(); }, &painted);
     failed += t.failed;
-    std::printf("main window's chart pane, shown offscreen (%dx%d): failed: %d\n", w->RedtOut->width(),
-                w->RedtOut->height(), t.failed);
+    std::printf("main window's chart pane, shown offscreen (%dx%d, %d characters, %d lines): failed: %d\n",
+                w->RedtOut->width(), w->RedtOut->height(), w->RedtOut->TextLength(),
+                w->RedtOut->document()->blockCount(), t.failed);
     Print("shown pane, per cast", t.micros, " (goal: under 1 ms median)");
     Print("shown pane, per cast and the paint after it", painted, "");
     delete w;

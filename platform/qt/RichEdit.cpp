@@ -91,6 +91,8 @@ void TRichEdit::BeginUpdate() {
 void TRichEdit::EndUpdate() {
   if (holdDepth_ == 0 || --holdDepth_ > 0) return;
   held_.endEditBlock();
+  if (clearedWhileHeld_) document()->clearUndoRedoStacks();
+  clearedWhileHeld_ = false;
   setTextCursor(held_);  // also brings the caret into view
   if (scrollWhenShown_) ensureCursorVisible();
   held_ = QTextCursor();
@@ -104,13 +106,20 @@ void TRichEdit::ScrollCaret() {
 }
 
 void TRichEdit::Clear() {
-  // Clearing replaces the document's content wholesale; an open edit is closed around it
-  // (nothing is pending when a text starts with Clear) and opened again.
-  if (holdDepth_ > 0) held_.endEditBlock();
-  clear();
   if (holdDepth_ > 0) {
-    held_ = textCursor();
-    held_.beginEditBlock();
+    // Inside a hold the old text goes within the open edit, so that the document still
+    // reports one change and is laid out once; the empty line left gets the formats of a
+    // new document. The undo history is dropped at the end of the hold, as clear() drops it.
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(QTextCharFormat());
+    c.setCharFormat(QTextCharFormat());
+    held_ = c;
+    clearedWhileHeld_ = true;
+  } else {
+    clear();
   }
   cur_ = def_;
   para_ = TParaAttributes{};

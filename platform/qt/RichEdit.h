@@ -45,9 +45,10 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   int FontSize() const override;
   void SetFocus() override { setFocus(); }
   void ScrollCaret() override;
-  // While held, every change goes into the document as one edit (one undo step) through a
-  // cursor of its own; the document is laid out, the widget's cursor set and the caret
-  // scrolled into view when the hold ends.
+  // While held, every change goes into the document as one edit (one undo step; none when
+  // the text starts with Clear, which drops the history) through a cursor of its own; the
+  // document is laid out, the widget's cursor set and the caret scrolled into view when
+  // the hold ends.
   void BeginUpdate() override;
   void EndUpdate() override;
   bool Held() const { return holdDepth_ > 0; }
@@ -108,4 +109,5 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   int holdDepth_ = 0;
   QTextCursor held_;
   bool scrollWhenShown_ = false;
+  bool clearedWhileHeld_ = false;
 };

@@ -327,7 +327,6 @@ struct SignalCount {
 struct HoldCase {
   const char* name;
   std::function<void(TRichEdit&)> before;  // content already in the pane, not held
-  bool clears;                             // the writing starts with Clear
   std::function<void(TRichEditSink&, std::vector<std::string>&)> write;
 };
 
@@ -342,7 +341,7 @@ void Mark(TRichEditSink& s, int pos, TColor c) {
 }
 
 const HoldCase kHoldCases[] = {
-    {"ChartLikeText", nullptr, true,
+    {"ChartLikeText", nullptr,
      [](TRichEditSink& s, std::vector<std::string>& seen) {
        s.Clear();
        TTextAttributes def = s.DefAttributes();
@@ -377,7 +376,6 @@ const HoldCase kHoldCases[] = {
        e.SetSelStart(40);
        e.SetSelLength(7);
      },
-     true,
      [](TRichEditSink& s, std::vector<std::string>& seen) {
        seen.push_back(std::to_string(s.SelStart()) + "+" + std::to_string(s.SelLength()));
        seen.push_back(Describe(s.SelAttributes()));
@@ -389,7 +387,7 @@ const HoldCase kHoldCases[] = {
        seen.push_back(std::to_string(s.SelLength()));
      }},
     {"SelectionLeftAtTheEnd",
-     [](TRichEdit& e) { e.LinesAdd("abc"); }, false,
+     [](TRichEdit& e) { e.LinesAdd("abc"); },
      [](TRichEditSink& s, std::vector<std::string>& seen) {
        s.SetParagraphAlignment(taCenter);
        s.LinesAdd(G("甲乙丙丁"));
@@ -414,16 +412,6 @@ TEST_P(RichEditHoldTest, HeldWritingGivesTheSamePane) {
     e->show();
     if (c.before) c.before(*e);
   }
-  // What a Clear reports by itself: the document is replaced at once.
-  int clearReports = 0;
-  if (c.clears) {
-    TRichEdit scratch;
-    scratch.LinesAdd("x");
-    SignalCount n(scratch.document(), &QTextDocument::contentsChange);
-    scratch.Clear();
-    clearReports = n.count;
-  }
-
   std::vector<std::string> seenDirect, seenHeld;
   SignalCount directChanges(direct.document(), &QTextDocument::contentsChange);
   c.write(direct, seenDirect);
@@ -431,10 +419,10 @@ TEST_P(RichEditHoldTest, HeldWritingGivesTheSamePane) {
   held.BeginUpdate();
   c.write(held, seenHeld);
   EXPECT_TRUE(held.Held());
-  EXPECT_EQ(changes.count, clearReports);
+  EXPECT_EQ(changes.count, 0);
   held.EndUpdate();
   EXPECT_FALSE(held.Held());
-  EXPECT_EQ(changes.count, clearReports + 1);
+  EXPECT_EQ(changes.count, 1);
   EXPECT_GT(directChanges.count, changes.count);
 
   EXPECT_EQ(seenHeld, seenDirect);
@@ -477,6 +465,13 @@ TEST(RichEditHold, NestedHoldsEndWithTheOutermost) {
   edit.EndUpdate();
   edit.Undo();
   EXPECT_EQ(edit.Text(), "a\r\nb\r\nc\r\n");
+  // A held text that starts with Clear leaves nothing to undo: Clear drops the history.
+  edit.BeginUpdate();
+  edit.Clear();
+  edit.LinesAdd("f");
+  edit.EndUpdate();
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "f\r\n");
 }
 
 }  // namespace

@@ -90,8 +90,13 @@ TEST_F(ChartPaneTest, EveryLessonComesOutAsWhenWrittenChangeByChange) {
         rec.ri2 = static_cast<std::uint8_t>(item);
         rec.ganShen2 = static_cast<std::uint8_t>(branch);
         rec.panStyle = static_cast<std::uint8_t>(layout);
+        // The reader had scrolled to the end of the chart before.
+        QScrollBar& bar = *pane.verticalScrollBar();
+        bar.setValue(bar.maximum());
         ASSERT_TRUE(direct.PaiPan(rec));
         const PaneState want = StateOf(pane);
+        ASSERT_GT(bar.maximum(), 0);
+        bar.setValue(bar.maximum());
         ASSERT_TRUE(w->Chart->PaiPan(rec));
         EXPECT_FALSE(pane.Held());
         const PaneState got = StateOf(pane);
@@ -99,9 +104,7 @@ TEST_F(ChartPaneTest, EveryLessonComesOutAsWhenWrittenChangeByChange) {
         ASSERT_EQ(got.paragraphs, want.paragraphs);
         EXPECT_EQ(got.anchor, want.anchor);
         EXPECT_EQ(got.position, want.position);
-        // Written change by change the pane follows the text down and comes back only as
-        // far as the caret's line, leaving the page margin above; held, it shows the top.
-        EXPECT_EQ(got.scroll, pane.verticalScrollBar()->minimum());
+        EXPECT_EQ(got.scroll, want.scroll);
       }
     }
   }
