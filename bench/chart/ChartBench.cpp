@@ -1,7 +1,8 @@
 // Casts every one of the 720 lessons (60 days x 12 branches over the day stem) with the
 // whole chart text written, and prints the median time per cast: into an in-memory pane,
-// and into the main window's own chart pane shown offscreen (the cast itself, and the cast
-// with the paint that follows it).
+// and into the main window's own chart pane shown offscreen (the cast itself, the cast with
+// the paint that follows it, and for comparison the cast written into the pane change by
+// change, without holding it).
 //
 //   chart_bench [rounds]
 #include <stdlib.h>
@@ -21,10 +22,11 @@
 
 #ifdef CHART_BENCH_PANE
 #include <QApplication>
+#include <QTextDocument>
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/RichEdit.h"
-#include <QTextDocument>
+#include "tests/support/UnheldPane.h"
 #include "ui/UntMain.h"
 #endif
 
@@ -125,6 +127,11 @@ int main(int argc, char** argv) {
                 w->RedtOut->document()->blockCount(), t.failed);
     Print("shown pane, per cast", t.micros, " (goal: under 1 ms median)");
     Print("shown pane, per cast and the paint after it", painted, "");
+    UnheldPane unheld(*w->RedtOut);
+    MLiuRenEx direct(&unheld);
+    const Timing d = CastAll(direct, rounds, [] { QApplication::processEvents(); }, nullptr);
+    failed += d.failed;
+    Print("shown pane written change by change, per cast", d.micros, "");
     delete w;
   }
 #endif

@@ -202,7 +202,7 @@ void TRichEdit::AppendPlain(const std::string& gbk, bool finalBreak) {
   QTextBlockFormat bf = c.blockFormat();
   bf.setAlignment(QtAlign(para_.Alignment));
   bf.setTextIndent(para_.FirstIndent * kPixelsPerPoint);
-  c.setBlockFormat(bf);
+  if (bf != c.blockFormat()) c.setBlockFormat(bf);  // mostly it already has it
   QTextCharFormat cf = FormatOf(cur_);
   QString text = qtext::ToQ(gbk);
   c.beginEditBlock();
