@@ -48,7 +48,7 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   // While held, every change goes into the document as one edit (one undo step; none when
   // the text starts with Clear, which drops the history) through a cursor of its own; the
   // document is laid out, the widget's cursor set and the caret scrolled into view when
-  // the hold ends.
+  // the hold ends. Loading a file or a model replaces the document and is not for a held pane.
   void BeginUpdate() override;
   void EndUpdate() override;
   bool Held() const { return holdDepth_ > 0; }
