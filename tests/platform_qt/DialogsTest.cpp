@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 
+#include "platform/Files.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 #include "support/TestSupport.h"
@@ -181,6 +184,24 @@ TEST(DialogTextsTest, QtDialogsSpeakChinese) {
   if (!dlg::InstallChineseQtTexts()) GTEST_SKIP() << "Qt's Chinese translation is not installed";
   EXPECT_TRUE(dlg::InstallChineseQtTexts());  // a second call changes nothing
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+}
+
+// Qt's file dialog keeps its history in user settings when it goes away; with the settings
+// kept in a folder, nothing lands in the home folder.
+TEST(QtSettingsTest, FileDialogHistoryStaysInTheGivenFolder) {
+  TempProgramDir dir;
+  ASSERT_TRUE(files::ForceDirectories(dir.file("home")));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("dat")));
+  setenv("HOME", dir.file("home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dir.file("home/.config").c_str(), 1);
+  dlg::KeepQtSettingsIn(dir.file("dat"));
+  {
+    QFileDialog d(nullptr, QStringLiteral("save"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setDirectory(QString::fromStdString(dir.path()));
+  }
+  EXPECT_TRUE(files::FileExists(dir.file("dat/QtProject.conf")));
+  EXPECT_FALSE(files::DirectoryExists(dir.file("home/.config")));
 }
 
 }  // namespace
