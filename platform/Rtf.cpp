@@ -253,7 +253,7 @@ class Writer {
         Ascii(static_cast<unsigned char>(cp));
         continue;
       }
-      if (cp == 0x2028) {  // a line break typed inside a paragraph
+      if (cp == 0x2028 || cp == 0x2029) {  // a line break typed inside a paragraph
         Control("\\line");
         continue;
       }
@@ -785,6 +785,10 @@ class Reader {
       return;
     }
     if (cp < 0x20 && cp != '\t') return;
+    if (cp == 0x2028 || cp == 0x2029) {  // line and paragraph separators: a line break
+      if (overflow_ == 0 && St().dest == Dest::Text) Break();
+      return;
+    }
     AddText(Utf8Of(cp));
   }
 

@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"Cp1252Bytes", R"({\rtf1\ansi\ansicpg1252 Espa\'f1a \'80 \'81})", "España € ?"},
         Utf8Case{"NoBreakSpace", R"({\rtf1\uc1 a\u160?b\~c})", "a\xC2\xA0" "b c"},
         Utf8Case{"ControlCharactersDropped", R"({\rtf1\uc1 a\u1?b})", "ab"},
+        Utf8Case{"LineSeparatorBreaksTheLine", R"({\rtf1\uc1 a\u8232?b\u8233?c})", "a\r\nb\r\nc"},
         Utf8Case{"PlainTextFile", "\xD6\xD0 x\r\ny", "中 x\r\ny"}),
     [](const testing::TestParamInfo<Utf8Case>& i) { return std::string(i.param.name); });
 
