@@ -13,12 +13,8 @@ using namespace fuzzstore;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const WorkDir& w = Work("dbimportfuzz");
-  const std::string store = w.prog + "dat/LiuRen.db";
+  const std::string store = ResetProgramFolder(w);
   const std::string source = w.root + "source.db";
-  RemoveDbFile(store);
-  std::error_code ec;
-  std::filesystem::remove_all(w.prog + "LiuRen_f", ec);
-  std::filesystem::create_directories(w.prog + "LiuRen_f");
   MakeDbFile(data, size, source);
   const std::string before = ReadAll(source);
 

@@ -17,11 +17,8 @@ using namespace fuzzstore;
 namespace {
 
 // The store of one case with its note, made fresh for every input.
-void MakeOwnStore(const WorkDir& w, const std::string& store) {
-  RemoveDbFile(store);
-  std::error_code ec;
-  std::filesystem::remove_all(w.prog + "LiuRen_f", ec);
-  std::filesystem::create_directories(w.prog + "LiuRen_f");
+std::string MakeOwnStore(const WorkDir& w) {
+  const std::string store = ResetProgramFolder(w);
   MRecordBase own;
   Check(own.OpenBase(store, false) == 0);
   TRecordData rec;
@@ -32,15 +29,15 @@ void MakeOwnStore(const WorkDir& w, const std::string& store) {
   rec.remarkText = "own note";
   Check(own.AddCase(rec) == 1);
   Check(WriteNoteFile(w.prog + "LiuRen_f/own_note.rtf", rec.remarkText));
+  return store;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const WorkDir& w = Work("dbrestorefuzz");
-  const std::string store = w.prog + "dat/LiuRen.db";
+  const std::string store = MakeOwnStore(w);
   const std::string backup = w.root + "backup/";
-  MakeOwnStore(w, store);
   std::filesystem::create_directories(backup + "LiuRen_f");
   MakeDbFile(data, size, backup + "LiuRen.db");
   Check(WriteNoteFile(backup + "LiuRen_f/backup_note.rtf", "backup note"));

@@ -81,6 +81,16 @@ inline void RemoveDbFile(const std::string& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
 }
 
+// The program folder without a store and with an empty note folder; the store's path.
+inline std::string ResetProgramFolder(const WorkDir& w) {
+  const std::string store = w.prog + "dat/LiuRen.db";
+  RemoveDbFile(store);
+  std::error_code ec;
+  std::filesystem::remove_all(w.prog + "LiuRen_f", ec);
+  std::filesystem::create_directories(w.prog + "LiuRen_f");
+  return store;
+}
+
 // Every file in a folder with its content, for "left as it was" checks.
 inline std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> out;

@@ -18,12 +18,8 @@ using namespace fuzzstore;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const WorkDir& w = Work("oldcasefilefuzz");
-  const std::string store = w.prog + "dat/LiuRen.db";
+  const std::string store = ResetProgramFolder(w);
   const std::string old = w.prog + "dat/LiuRen.dat";
-  RemoveDbFile(store);
-  std::error_code ec;
-  std::filesystem::remove_all(w.prog + "LiuRen_f", ec);
-  std::filesystem::create_directories(w.prog + "LiuRen_f");
   Check(WriteNoteFile(w.prog + "LiuRen_f/a.rtf", "note a 'quoted'"));
   Check(WriteNoteFile(w.prog + "LiuRen_f/b.rtf", "note b\r\nsecond line"));
   WriteAll(old, data, size);
