@@ -27,11 +27,12 @@ bool SameAsciiNoCase(const std::string& a, const std::string& b) {
 }
 
 const std::string& TempIniPath() {
+  static char name[] = "/tmp/inifuzz-XXXXXX";  // outlives every static, for the removal at exit
   static const std::string path = [] {
-    char name[] = "/tmp/inifuzz-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) std::abort();
     close(fd);
+    std::atexit([] { std::remove(name); });
     return std::string(name);
   }();
   return path;
