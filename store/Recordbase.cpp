@@ -54,6 +54,9 @@ const char kUpdateCase[] =
     "addrNum=?,remarkFile=?,tag1=?,tag2=?,event=?,keStyle=?,otherKe=?,masterDate=?,remarkText=? where id=?;";
 const char kDeleteCase[] = "delete from case_data where id = ?;";
 const char kSelectCase[] = "select * from case_data where id=?;";
+// Every id that "where id=?" can match with an integer reads back as that integer here,
+// whatever type a file from elsewhere gave the column.
+const char kSelectHighestId[] = "select max(cast(id as integer)) as highest from case_data;";
 
 // The column table, indexed 0 to 17.
 const char* const kColumns[18] = {"id",      "name",     "sex",       "className", "dateY",      "dateNum",
@@ -175,7 +178,10 @@ int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
 }
 
 // Binds to an existing store file without creating anything and without ever writing to
-// it: the source of an import and the store of a backup are only read.
+// it: the source of an import and the store of a backup are only read. Such a file may
+// come from elsewhere with any counter, and the walks over it visit every id up to
+// PrimaryId: a counter beyond the highest case id is taken down to that id, so a corrupt
+// counter cannot make a walk run for hours over ids that hold nothing.
 int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   DbPath = path;
   AppDir = files::IncludeTrailingSlash(files::ProgramDir());
@@ -184,6 +190,17 @@ int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   if (!TableExists("case_data") || !TableExists("case_extra")) return -1;
   int id = ReadPrimaryId();
   if (id == -1) return -1;
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, false) || !conn.Query(kSelectHighestId, {}, rows)) {
+    SetSqlError(conn);
+    return -1;
+  }
+  if (!rows.empty()) {
+    const auto it = rows[0].find("highest");
+    const long long highest = it == rows[0].end() ? 0 : DecimalDef(it->second, 0);
+    if (highest < id) id = static_cast<int>(std::max(0LL, highest));
+  }
   PrimaryId = id;
   Ready = true;
   return 0;

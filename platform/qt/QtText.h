@@ -14,4 +14,11 @@ inline QString ToQ(std::string_view gbkText) {
 }
 inline std::string ToGbk(const QString& s) { return gbk::FromUtf8(s.toStdString()); }
 
+// The rich edit's RTF path only: its runs cross in UTF-8, so that a note keeps the
+// characters GBK has no code for.
+inline QString FromUtf8Runs(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::string ToUtf8Runs(const QString& s) { return s.toStdString(); }
+
 }  // namespace qtext
