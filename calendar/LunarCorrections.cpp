@@ -4,7 +4,7 @@
 // against the low-precision formulas), built from:
 //   calendar/Eph0.cpp sha256 a82852b6f22f0edd86f56275e86205f91a17cda3f4a64151e0d38d6e134010c1
 //   calendar/Eph0Series.cpp sha256 137b2d13203917f1afb1267ec627874d6864925587b56ae16a94f660136a5a5c
-//   calendar/Lunar.cpp sha256 b092563ef6efd508910eba2303aaffc4bdf82c34067ec0f379ac1addd959086b
+//   calendar/Lunar.cpp sha256 616bce40be1529c8fb72794ad363d6134c95acf9c6144d94e3816b5aa5bd3c76
 //   calendar/CivilDay.h sha256 a9f7dd986072522842a6916b777d0af1e0a7dc86e10cd36378018a627763afe1
 //   tools/GenLunarDigits.cpp sha256 383bc6858154cb4ef2bdc564605e416d97be4ec54c34b562f5ced417cecd65be
 // Regenerate: cmake --build <build> --target gen_lunar_digits &&
