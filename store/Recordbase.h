@@ -8,6 +8,7 @@
 // Paths handed to and returned by the store are file-system paths (UTF-8 on Linux); the
 // texts of a case are GBK and go into SQLite as UTF-8. Values reach SQL only as bound
 // parameters. A batch (OpenDb .. CloseDb) runs in one transaction.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,20 @@ class MRecordBase {
   bool GetCase(int id, TRecordData& rec);
   bool GetCaseOpened(int id, TRecordData& rec);
   bool GetClassNames(std::vector<AnsiString>& names);
+
+  // Walks over many cases, inside a batch. Each reads only the columns of its field set;
+  // the record's other fields come out as an empty column leaves them.
+  enum class TCaseFields {
+    Tree,    // id, name, male, className, date, lunar, leap, event
+    Search,  // Tree's less lunar and leap, plus prov, city, addrExtra, addrName, remarkText
+  };
+  // Gets the id and the case; false ends the walk.
+  using TCaseVisitor = std::function<bool(int id, const TRecordData& rec)>;
+  // The cases of ids in the list's order, read with a few large statements; an id without
+  // a case is skipped. False when a statement failed (LastMessage holds SQLite's text).
+  bool ReadCasesOpened(const std::vector<int>& ids, TCaseFields fields, const TCaseVisitor& fn);
+  // Every case with an id from 1 to PrimaryId, ascending.
+  bool ReadAllCasesOpened(TCaseFields fields, const TCaseVisitor& fn);
   int SetClassNames(const std::vector<AnsiString>& names);
 
   // Note files and bulk operations. None may run while a batch is open.
@@ -111,6 +126,10 @@ class MRecordBase {
   void SearchCases(const SearchCriteria& criteria, std::vector<int>& ids);
   void CaseToSearchText(const TRecordData& rec, std::vector<AnsiString>& texts) const;
   void FuzzySearch(const std::vector<AnsiString>& keywords, std::vector<int>& ids);
+  // The tests of the two searches on one case (a record read with TCaseFields::Search at
+  // least).
+  static bool MeetsCriteria(const SearchCriteria& criteria, const TRecordData& rec);
+  bool HasKeywords(const std::vector<AnsiString>& keywords, const TRecordData& rec) const;
 
   // The previous version's case file.
   int ConvertOldBase();
@@ -138,6 +157,7 @@ class MRecordBase {
   bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
   bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
   int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
+  bool ReadCasesById(const std::vector<int>& ids, const TCaseVisitor& fn);
   bool SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names);
   void AbortDb();  // rolls the open batch back and closes it
   // The batch's transaction is still open. A write outside it would commit on its own.

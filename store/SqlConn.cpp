@@ -100,3 +100,17 @@ bool TSqlConn::Query(const char* sql, std::initializer_list<TSqlValue> binds, TC
   if (!ok) out.clear();
   return ok;
 }
+
+bool TSqlConn::EachRow(const char* sql, const TSqlValue* binds, int count,
+                       const std::function<bool(sqlite3_stmt*)>& row) {
+  sqlite3_stmt* st = Prepare(sql);
+  if (!st || !Bind(st, binds, count)) return false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    if (!row(st)) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE;
+}

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "calendar/Yidateex.h"
 #include "chart/Liurenex.h"
@@ -153,29 +155,54 @@ AnsiString TFrmMain::GetSurnameOrder() {
 
 namespace {
 
-// The sort keys of a case; false when the case is left out of a sorted display.
-bool MakeKeys(const TRecordData& rec, const AnsiString& surnames, MYiDateEx& cal, ImCode& im, TCusTreeItem& item) {
-  DateTimeRec solar = rec.date;
-  if (rec.lunar) {
-    std::string err;
-    if (!cal.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+// The sort keys of the cases of one display. The surname key depends on the name's first
+// character alone, so each character's key is worked out once.
+class TKeyMaker {
+ public:
+  explicit TKeyMaker(const AnsiString& surnames) : surnames_(surnames) {}
+
+  // False when the case is left out of a sorted display.
+  bool Make(const TRecordData& rec, TCusTreeItem& item) {
+    DateTimeRec solar = rec.date;
+    if (rec.lunar) {
+      std::string err;
+      if (!cal_.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+    }
+    item.DateKey = cal_.DateToJd(solar);
+    const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
+    const std::size_t len = name.empty() ? 0 : gbk::CharLen(name, 0);
+    std::size_t slot = 0;  // 0: the empty name
+    if (len == 1)
+      slot = 1 + static_cast<unsigned char>(name[0]);
+    else if (len == 2)
+      slot = 257 + static_cast<unsigned char>(name[0]) * 256u + static_cast<unsigned char>(name[1]);
+    if (keys_.empty()) keys_.assign(257 + 65536, -1);
+    int& key = keys_[slot];
+    if (key == -1) key = SurnameKey(std::string(name.substr(0, len)));
+    item.SurnameKey = key;
+    return true;
   }
-  item.DateKey = cal.DateToJd(solar);
-  std::string name = rec.name;
-  std::string first = name.substr(0, gbk::CharLen(name, 0));
-  AnsiString code = first.empty() ? AnsiString() : im.GetPinYin(first, 0);
-  if (first.size() == 2)
-    for (char& ch : code)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  int letter = code.empty() ? 32 : static_cast<unsigned char>(code[0]);
-  int rank = 0;
-  if (!first.empty()) {
-    std::size_t pos = gbk::Find(surnames, first);
-    if (pos != std::string::npos) rank = static_cast<int>(pos / 2 + 1);
+
+ private:
+  int SurnameKey(const std::string& first) const {
+    AnsiString code = first.empty() ? AnsiString() : im_.GetPinYin(first, 0);
+    if (first.size() == 2)
+      for (char& ch : code)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    int letter = code.empty() ? 32 : static_cast<unsigned char>(code[0]);
+    int rank = 0;
+    if (!first.empty()) {
+      std::size_t pos = gbk::Find(surnames_, first);
+      if (pos != std::string::npos) rank = static_cast<int>(pos / 2 + 1);
+    }
+    return letter * 1000 + rank;
   }
-  item.SurnameKey = letter * 1000 + rank;
-  return true;
-}
+
+  const AnsiString& surnames_;
+  MYiDateEx cal_;
+  ImCode im_;
+  std::vector<int> keys_;  // by first character; -1 not yet worked out
+};
 
 }  // namespace
 
@@ -216,31 +243,43 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   if (onStart) onStart();
   items.clear();
   classesInUse.clear();
-  MYiDateEx cal;
-  ImCode im;
-  CaseBase.OpenDb();
-  for (int id : ids) {
-    if (StopLoading) {
-      CaseBase.CloseDb();
-      items.clear();
-      return false;
-    }
-    TRecordData rec;
-    if (!CaseBase.GetCaseOpened(id, rec)) continue;
-    TCusTreeItem item;
-    item.Id = id;
-    item.ClassName = rec.className;
-    if (sortMode != 0 && !MakeKeys(rec, surnames, cal, im, item)) continue;
-    item.Text = GetCaseNodeText(rec);
-    item.Male = rec.male != 0 ? 1 : 0;
-    items.push_back(std::move(item));
-    for (std::size_t c = 0; c < classes.size(); ++c)
-      if (SameTextAnsi(classes[c], rec.className)) {
-        ++counters[c];
-        break;
+  TKeyMaker keys(surnames);
+  // The last category matched: cases of one category tend to come together.
+  std::size_t lastClass = 0;
+  bool stopped = StopLoading;
+  if (!stopped && CaseBase.OpenDb()) {
+    items.reserve(ids.size());
+    CaseBase.ReadCasesOpened(ids, MRecordBase::TCaseFields::Tree, [&](int id, const TRecordData& rec) {
+      if (StopLoading) {
+        stopped = true;
+        return false;
       }
+      TCusTreeItem item;
+      item.Id = id;
+      if (sortMode != 0 && !keys.Make(rec, item)) return true;
+      item.ClassName = rec.className;
+      item.Text = GetCaseNodeText(rec);
+      item.Male = rec.male != 0 ? 1 : 0;
+      items.push_back(std::move(item));
+      if (lastClass < classes.size() && classes[lastClass] == rec.className) {
+        ++counters[lastClass];
+      } else {
+        for (std::size_t c = 0; c < classes.size(); ++c)
+          if (SameTextAnsi(classes[c], rec.className)) {
+            ++counters[c];
+            lastClass = c;
+            break;
+          }
+      }
+      return true;
+    });
+    CaseBase.CloseDb();
   }
-  CaseBase.CloseDb();
+  // A stop request that came after the last case still ends the display before its fill.
+  if (stopped || StopLoading) {
+    items.clear();
+    return false;
+  }
   if (sortMode >= 1 && sortMode <= 4) {
     // The same order as inserting each item at its sorted place as it is read (ties keep
     // the reading order), without shifting the array once per case.
