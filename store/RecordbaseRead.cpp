@@ -3,25 +3,35 @@
 // large groups of ids, and decode only the columns they use: a query per id costs more
 // than the row itself.
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "store/Recordbase.h"
 #include "store/SqlConn.h"
+#include "store/StoreInternal.h"
 
 namespace {
 
 constexpr int kGroupSize = 500;  // ids bound into one statement of a group read
 
-// The columns of one field set, with their places in the 18-column table.
+// The columns of one read, with their places in case_data, and its statements.
 struct TFieldSet {
   std::vector<int> places;
   std::string rangeAsc, rangeDesc, group;
 };
 
-TFieldSet MakeFieldSet(const char* columns, std::vector<int> places) {
+TFieldSet MakeFieldSet(MRecordBase::TCaseColumns columns) {
   TFieldSet s;
-  s.places = std::move(places);
-  const std::string head = std::string("select ") + columns + " from case_data where id ";
+  std::string list;
+  columns |= 1u;  // the id comes first: the walks merge by it
+  for (int c = 0; c < 18; ++c)
+    if (columns & (1u << c)) {
+      s.places.push_back(c);
+      list += (list.empty() ? "" : ",") + std::string(kCaseColumnNames[c]);
+    }
+  const std::string head = "select " + list + " from case_data where id ";
   s.rangeAsc = head + "between ? and ? order by id;";
   s.rangeDesc = head + "between ? and ? order by id desc;";
   s.group = head + "in (?";
@@ -30,35 +40,39 @@ TFieldSet MakeFieldSet(const char* columns, std::vector<int> places) {
   return s;
 }
 
-// The statement texts are made once; the connection keys its prepared statements by them.
-const TFieldSet& FieldSet(MRecordBase::TCaseFields fields) {
-  static const TFieldSet tree =
-      MakeFieldSet("id,name,sex,className,dateY,dateNum,dateStyle,event", {0, 1, 2, 3, 4, 5, 6, 13});
-  static const TFieldSet search = MakeFieldSet(
-      "id,name,sex,className,dateY,dateNum,addrInd,addrName,event,remarkText", {0, 1, 2, 3, 4, 5, 7, 8, 13, 17});
-  return fields == MRecordBase::TCaseFields::Tree ? tree : search;
+// The statement texts of a column set are made once (from the fixed column names only)
+// and kept: the connection keys its prepared statements by them. The loader thread reads
+// too, hence the lock.
+const TFieldSet& FieldSet(MRecordBase::TCaseColumns columns) {
+  static std::mutex lock;
+  static std::map<MRecordBase::TCaseColumns, std::unique_ptr<TFieldSet>> sets;
+  std::lock_guard<std::mutex> hold(lock);
+  std::unique_ptr<TFieldSet>& set = sets[columns | 1u];
+  if (!set) set = std::make_unique<TFieldSet>(MakeFieldSet(columns));
+  return *set;
 }
 
-// Turns the current row of a statement of a field set into a record, reusing its buffers.
+// Turns the current row of a statement of a field set into a record. The fields of the
+// other columns keep what Start gave them: the values of an empty column.
 class TRowDecoder {
  public:
-  TRowDecoder(const MRecordBase& base, const TFieldSet& set) : base_(base), set_(set), values_(18) {}
-  void Decode(sqlite3_stmt* st, TRecordData& rec) {
+  explicit TRowDecoder(const TFieldSet& set) : set_(set) {}
+  static void Start(TRecordData& rec) {
+    for (int c = 0; c < 18; ++c) DecodeCaseColumn(c, std::string_view(), rec);
+  }
+  void Decode(sqlite3_stmt* st, TRecordData& rec) const {
     for (std::size_t c = 0; c < set_.places.size(); ++c) {
-      const unsigned char* text = sqlite3_column_text(st, static_cast<int>(c));
-      std::string& v = values_[set_.places[c]];
-      if (text)
-        v.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, static_cast<int>(c))));
-      else
-        v.clear();
+      const int col = static_cast<int>(c);
+      const unsigned char* text = sqlite3_column_text(st, col);
+      const std::string_view value =
+          text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
+               : std::string_view();
+      DecodeCaseColumn(set_.places[c], value, rec);
     }
-    base_.ValuesToCase(values_, rec);
   }
 
  private:
-  const MRecordBase& base_;
   const TFieldSet& set_;
-  std::vector<std::string> values_;
 };
 
 enum class TOrder { Ascending, Descending, Other };
@@ -84,10 +98,10 @@ bool MRecordBase::ReadCasesById(const std::vector<int>& ids, const TCaseVisitor&
   return true;
 }
 
-bool MRecordBase::ReadCasesOpened(const std::vector<int>& ids, TCaseFields fields, const TCaseVisitor& fn) {
+bool MRecordBase::ReadCasesOpened(const std::vector<int>& ids, TCaseColumns columns, const TCaseVisitor& fn) {
   if (!Db) Db = std::make_unique<TSqlConn>();
   if (ids.empty()) return true;
-  const TFieldSet& set = FieldSet(fields);
+  const TFieldSet& set = FieldSet(columns);
   // A store file whose table lacks one of the columns reads them as empty, as a read of
   // the whole row by id does.
   if (!Db->Compiles(set.group.c_str())) {
@@ -97,8 +111,9 @@ bool MRecordBase::ReadCasesOpened(const std::vector<int>& ids, TCaseFields field
     }
     return ReadCasesById(ids, fn);
   }
-  TRowDecoder decoder(*this, set);
+  TRowDecoder decoder(set);
   TRecordData rec;
+  TRowDecoder::Start(rec);
   const TOrder order = OrderOf(ids);
   const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
   const long long span = static_cast<long long>(*hi) - *lo + 1;
@@ -130,7 +145,7 @@ bool MRecordBase::ReadCasesOpened(const std::vector<int>& ids, TCaseFields field
       for (std::size_t j = 0; j < kGroupSize; ++j) binds[j] = std::int64_t{ids[std::min(start + j, end - 1)]};
       got.clear();
       ok = Db->EachRow(set.group.c_str(), binds.data(), kGroupSize, [&](sqlite3_stmt* st) {
-        got.emplace_back(static_cast<int>(sqlite3_column_int64(st, 0)), TRecordData());
+        got.emplace_back(static_cast<int>(sqlite3_column_int64(st, 0)), rec);
         decoder.Decode(st, got.back().second);
         return true;
       });
@@ -148,8 +163,8 @@ bool MRecordBase::ReadCasesOpened(const std::vector<int>& ids, TCaseFields field
   return ok;
 }
 
-bool MRecordBase::ReadAllCasesOpened(TCaseFields fields, const TCaseVisitor& fn) {
+bool MRecordBase::ReadAllCasesOpened(TCaseColumns columns, const TCaseVisitor& fn) {
   std::vector<int> ids(static_cast<std::size_t>(std::max(PrimaryId, 0)));
   for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i) + 1;
-  return ReadCasesOpened(ids, fields, fn);
+  return ReadCasesOpened(ids, columns, fn);
 }

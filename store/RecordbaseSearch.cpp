@@ -17,9 +17,17 @@ const AnsiString kHour = gbk::FromUtf8("时");
 // Byte search: an occurrence may begin inside a double-byte character.
 bool ContainsBytes(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
-// Character-aware search; an empty needle or an empty text never matches.
+// Character-aware search; an empty needle or an empty text never matches. Byte matches are
+// found first and each is kept only when it starts a character: the characters are
+// walked once, up to the last candidate.
 bool ContainsChars(std::string_view text, std::string_view needle) {
-  return !needle.empty() && !text.empty() && gbk::Find(text, needle) != std::string::npos;
+  if (needle.empty() || text.empty()) return false;
+  std::size_t boundary = 0;  // a character starts here
+  for (std::size_t p = text.find(needle); p != std::string_view::npos; p = text.find(needle, p + 1)) {
+    while (boundary < p) boundary += gbk::CharLen(text, boundary);
+    if (boundary == p) return true;
+  }
+  return false;
 }
 
 // "byte for byte, a..z counting as A..Z"; a double-byte character is compared whole.
@@ -89,6 +97,18 @@ bool MRecordBase::MeetsCriteria(const SearchCriteria& c, const TRecordData& rec)
          !(c.Province != -1 && rec.prov != c.Province);
 }
 
+MRecordBase::TCaseColumns MRecordBase::CriteriaColumns(const SearchCriteria& c) {
+  TCaseColumns columns = 1u << 0;
+  if (c.NameMode == 1 || c.NameMode == 2) columns |= 1u << 1;
+  if (c.CategoryMode == 1 || c.CategoryMode == 2) columns |= 1u << 3;
+  if (c.QuestionOn == 1) columns |= 1u << 13;
+  if (c.RemarkOn) columns |= 1u << 17;
+  if (c.SexOn) columns |= 1u << 2;
+  if (c.YearOn) columns |= 1u << 4;
+  if (c.Province != -1) columns |= 1u << 7;
+  return columns;
+}
+
 bool MRecordBase::HasKeywords(const std::vector<AnsiString>& keywords, const TRecordData& rec) const {
   std::vector<AnsiString> texts;
   std::vector<char> taken;
@@ -99,7 +119,7 @@ bool MRecordBase::HasKeywords(const std::vector<AnsiString>& keywords, const TRe
 void MRecordBase::SearchCases(const SearchCriteria& c, std::vector<int>& ids) {
   ids.clear();
   OpenDb();
-  ReadAllCasesOpened(TCaseFields::Search, [&](int id, const TRecordData& rec) {
+  ReadAllCasesOpened(CriteriaColumns(c), [&](int id, const TRecordData& rec) {
     if (MeetsCriteria(c, rec)) ids.push_back(id);
     return true;
   });
@@ -111,7 +131,7 @@ void MRecordBase::FuzzySearch(const std::vector<AnsiString>& keywords, std::vect
   std::vector<AnsiString> texts;
   std::vector<char> taken;
   OpenDb();
-  ReadAllCasesOpened(TCaseFields::Search, [&](int id, const TRecordData& rec) {
+  ReadAllCasesOpened(kKeywordColumns, [&](int id, const TRecordData& rec) {
     CaseToSearchText(rec, texts);
     if (AllKeywordsTaken(keywords, texts, taken)) ids.push_back(id);
     return true;

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -98,14 +99,52 @@ const QIcon& TreeImage(int index, int selIndex) {
   return icons[index < 0 || index > 4 ? 0 : index][selIndex < 0 || selIndex > 4 ? 0 : selIndex];
 }
 
+// A node of the case tree. Its text, the case id and the two image indices are plain
+// members and the icon follows from them: a tree of every stored case holds a great many
+// nodes, and each role kept by the item itself costs a variant.
+class TCaseNode : public QTreeWidgetItem {
+ public:
+  TCaseNode(QString text, int id, int image, int selImage)
+      : text_(std::move(text)), id_(id), image_(image), selImage_(selImage) {}
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      if (role == Qt::DisplayRole || role == Qt::EditRole) return text_;
+      if (role == kRoleId) return id_ >= 0 ? QVariant(id_) : QVariant();
+      if (role == kRoleImage) return image_;
+      if (role == kRoleSelImage) return selImage_;
+      if (role == Qt::DecorationRole) return QVariant::fromValue(TreeImage(image_, selImage_));
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+  void setData(int column, int role, const QVariant& value) override {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+      text_ = value.toString();
+      emitDataChanged();
+      return;
+    }
+    if (column == 0 && (role == kRoleId || role == kRoleImage || role == kRoleSelImage)) {
+      (role == kRoleId ? id_ : role == kRoleImage ? image_ : selImage_) = value.toInt();
+      emitDataChanged();
+      return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+ private:
+  QString text_;
+  int id_, image_, selImage_;
+};
+
 int Level(QTreeWidgetItem* n) {
   int l = 0;
   for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) ++l;
   return l;
 }
 
-// Primary and secondary keys of a mode: true when a goes before b.
-bool PrimaryBefore(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
+// Primary and secondary keys of a mode: true when a goes before b. K: anything with the
+// two keys of an item.
+template <class K>
+bool PrimaryBefore(const K& a, const K& b, int mode) {
   switch (mode) {
     case 1: return a.DateKey > b.DateKey;
     case 2: return a.DateKey < b.DateKey;
@@ -113,7 +152,8 @@ bool PrimaryBefore(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
     default: return a.SurnameKey > b.SurnameKey;
   }
 }
-bool PrimaryEqual(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
+template <class K>
+bool PrimaryEqual(const K& a, const K& b, int mode) {
   return mode <= 2 ? a.DateKey == b.DateKey : a.SurnameKey == b.SurnameKey;
 }
 // Within a run of equal primary keys: an existing item x stays before the new one y.
@@ -132,17 +172,40 @@ struct TLoaderResult {
 
 // ---- node text and keys ----
 
+namespace {
+
+// v as printf's "%0<width>d" writes it: zeros after the sign up to width characters.
+void AppendPadded(AnsiString& out, int v, int width) {
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v < 0 ? -static_cast<long long>(v) : v);
+  const int len = static_cast<int>(end - digits) + (v < 0 ? 1 : 0);
+  if (v < 0) out += '-';
+  if (len < width) out.append(static_cast<std::size_t>(width - len), '0');
+  out.append(digits, end);
+}
+
+}  // namespace
+
 AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
-  AnsiString t = rec.name;
+  AnsiString t;
+  t.reserve(48 + std::strlen(rec.event));
+  t = rec.name;
   while (t.size() < 8) t += ' ';
   t += rec.lunar ? kLunarMark : kSolarMark;
   if (rec.lunar && rec.leap) t += kLeapMark;
   int y = rec.date.year;
   if (y <= 0) y -= 1;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d ", y, rec.date.month, rec.date.day, rec.date.hour,
-                rec.date.minute);
-  t += buf;
+  // "%04d-%02d-%02d %02d:%02d ", written by hand: a display formats every shown case.
+  AppendPadded(t, y, 4);
+  t += '-';
+  AppendPadded(t, rec.date.month, 2);
+  t += '-';
+  AppendPadded(t, rec.date.day, 2);
+  t += ' ';
+  AppendPadded(t, rec.date.hour, 2);
+  t += ':';
+  AppendPadded(t, rec.date.minute, 2);
+  t += ' ';
   t += rec.event;
   return t;
 }
@@ -249,7 +312,7 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   bool stopped = StopLoading;
   if (!stopped && CaseBase.OpenDb()) {
     items.reserve(ids.size());
-    CaseBase.ReadCasesOpened(ids, MRecordBase::TCaseFields::Tree, [&](int id, const TRecordData& rec) {
+    CaseBase.ReadCasesOpened(ids, MRecordBase::kTreeColumns, [&](int id, const TRecordData& rec) {
       if (StopLoading) {
         stopped = true;
         return false;
@@ -282,11 +345,24 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   }
   if (sortMode >= 1 && sortMode <= 4) {
     // The same order as inserting each item at its sorted place as it is read (ties keep
-    // the reading order), without shifting the array once per case.
-    std::stable_sort(items.begin(), items.end(), [sortMode](const TCusTreeItem& a, const TCusTreeItem& b) {
+    // the reading order), without shifting the array once per case. The keys are sorted
+    // apart from the texts, which then move once each.
+    struct TKeyed {
+      double DateKey;
+      int SurnameKey;
+      std::uint32_t index;
+    };
+    std::vector<TKeyed> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      order[i] = TKeyed{items[i].DateKey, items[i].SurnameKey, static_cast<std::uint32_t>(i)};
+    std::stable_sort(order.begin(), order.end(), [sortMode](const TKeyed& a, const TKeyed& b) {
       if (!PrimaryEqual(a, b, sortMode)) return PrimaryBefore(a, b, sortMode);
       return sortMode <= 2 ? a.SurnameKey < b.SurnameKey : a.DateKey > b.DateKey;
     });
+    std::vector<TCusTreeItem> sorted;
+    sorted.reserve(items.size());
+    for (const TKeyed& k : order) sorted.push_back(std::move(items[k.index]));
+    items.swap(sorted);
   }
   for (std::size_t c = 0; c < classes.size(); ++c)
     if (counters[c] > 0) classesInUse.push_back(classes[c]);
@@ -299,12 +375,7 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& te
                                    int id) {
   // Everything is set before the node joins the tree: a change afterwards makes the
   // model look the node up among its siblings.
-  auto* n = new QTreeWidgetItem;
-  n->setText(0, qtext::ToQ(text));
-  if (id >= 0) n->setData(0, kRoleId, id);
-  n->setData(0, kRoleImage, image);
-  n->setData(0, kRoleSelImage, selImage);
-  n->setIcon(0, TreeImage(image, selImage));
+  auto* n = new TCaseNode(qtext::ToQ(text), id, image, selImage);
   if (parent)
     parent->addChild(n);
   else
@@ -313,7 +384,9 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& te
 }
 
 void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::vector<AnsiString>& classes) {
-  Tree->clear();
+  // The old nodes leave the view in one step and are freed outside it: a node freed while
+  // in the view has its model look it up among its siblings.
+  for (QTreeWidgetItem* n : Tree->invisibleRootItem()->takeChildren()) delete n;
   std::vector<QTreeWidgetItem*> roots;
   std::vector<AnsiString> rootTexts;
   if (ShowStyle == 0)
@@ -583,7 +656,6 @@ void TFrmMain::SaveCase() {
       int image = CurrentRecord.male ? 1 : 0;
       node->setData(0, kRoleImage, image);
       node->setData(0, kRoleSelImage, 4);
-      node->setIcon(0, TreeImage(image, 4));
       if (node->parent()) node->parent()->setExpanded(true);
       dlg::ShowMessage(kUpdated);
     }

@@ -59,7 +59,7 @@ void TFrmMain::pop_searchClick() {
 void TFrmMain::ChooseFoundCase(const std::vector<int>& found) {
   auto* d = new TFrmSameName(this);
   if (CaseBase.OpenDb()) {
-    CaseBase.ReadCasesOpened(found, MRecordBase::TCaseFields::Tree, [d](int id, const TRecordData& rec) {
+    CaseBase.ReadCasesOpened(found, MRecordBase::kTreeColumns, [d](int id, const TRecordData& rec) {
       d->AddLine(FoundCaseLine(rec), id);
       return true;
     });

@@ -2,8 +2,9 @@
 // order it times 显示全部课例 (the background loader, then the fill) until the tree is
 // filled, beside a raw scan made right after it in the same run: one SQLite select of the
 // columns the tree shows, into plain structs. It prints the ratio with its goal, the read
-// and the fill apart, the largest resident size so far, and the merge of search hits into
-// the shown cases (全部显示到列表).
+// the clearing of the old nodes and the fill apart, and the merge of search hits into
+// the shown cases (全部显示到列表). The largest resident size of one show-all is measured in
+// a process of its own (the bench runs itself with --memory).
 //
 //   QT_QPA_PLATFORM=offscreen tree_bench [cases [one lunar case in N, 0 none]]
 #include <sqlite3.h>
@@ -95,13 +96,49 @@ void StoreCases(int n, unsigned lunarShare) {
   CaseBase.CloseDb();
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Wait(TFrmMain* w) {
+  while (w->TreeTag != 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// A process of its own for the memory figure: the program's window on the stored cases,
+// one 显示全部课例 in the given style, then its largest resident size.
+int MemoryRun(const std::string& dir, int style) {
+  files::SetProgramDir(dir);
+  dlg::SetHandler([](const dlg::Request&) {
+    dlg::Answer a;
+    a.result = dlg::idYes;
+    return a;
+  });
+  if (CaseBase.OpenBase(dir + "dat/LiuRen.db", false) != 0) return 1;
+  auto* w = new TFrmMain;
+  w->show();
+  QApplication::processEvents();
+  w->ShowStyle = style;
+  w->SortMode = 0;
+  w->pop_s_fullClick();
+  Wait(w);
+  std::printf("show-all, %s display, %d nodes: largest resident size %.1f MB (goal under %.0f MB)\n",
+              style == 0 ? "category" : "list", w->CaseTotal, PeakMb(), kMemoryGoal);
+  std::fflush(stdout);
+  w->Terminate();
+  delete w;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  if (argc > 3 && std::string(argv[1]) == "--memory") return MemoryRun(argv[2], std::atoi(argv[3]));
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
   const unsigned lunarShare = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 4;
+  constexpr int kRepeats = 3;  // each figure is the median of this many runs
   std::string tmpl = (std::filesystem::temp_directory_path() / "qmx-treebench-XXXXXX").string();
   const std::string dir = std::string(::mkdtemp(tmpl.data())) + "/";
   files::ForceDirectories(dir + "dat");
@@ -119,44 +156,56 @@ int main(int argc, char** argv) {
     return 1;
   }
   StoreCases(n, lunarShare);
-  std::printf("stored %d cases (one in %u lunar) in %.2f s\n", n, lunarShare, Seconds(t0));
+  std::printf("stored %d cases (one in %u lunar, 0: none) in %.2f s\n", n, lunarShare, Seconds(t0));
+  std::fflush(stdout);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (int style = 0; style <= 1; ++style) {
+    const std::string cmd = "'" + self + "' --memory '" + dir + "' " + std::to_string(style);
+    if (std::system(cmd.c_str()) != 0) std::printf("the memory run failed\n");
+  }
 
   auto* w = new TFrmMain;
   w->show();
   QApplication::processEvents();
-  std::printf("after start-up: max resident %.1f MB\n", PeakMb());
   static const char* orders[] = {"none", "time desc", "time asc", "surname a-z", "surname z-a"};
+  std::printf("median of %d runs; show: 显示全部课例 until the tree is filled; scan: one select of the tree's columns "
+              "into structs\n",
+              kRepeats);
   std::printf("%-9s %-12s %7s %9s %9s %7s %6s %9s %9s %9s\n", "style", "order", "nodes", "show (s)", "scan (s)",
-              "ratio", "goal", "read (s)", "fill (s)", "rss (MB)");
+              "ratio", "goal", "read (s)", "clear (s)", "fill (s)");
   std::vector<int> all;
   for (int i = n; i >= 1; --i) all.push_back(i);
   for (int style = 0; style <= 1; ++style)
     for (int mode = 0; mode <= 4; ++mode) {
       w->ShowStyle = style;
       w->SortMode = mode;
-      t0 = std::chrono::steady_clock::now();
-      w->pop_s_fullClick();
-      while (w->TreeTag != 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-      const double show = Seconds(t0);
-      const int nodes = w->CaseTotal;
-      const double rss = PeakMb();
-      std::size_t rows = 0;
-      const double scan = RawScan(db, rows);
-      // The two halves of a display apart, on this thread.
-      std::vector<TCusTreeItem> items;
-      std::vector<AnsiString> classes;
-      t0 = std::chrono::steady_clock::now();
-      w->LoadCaseItems(all, mode, w->SurnameOrder, items, classes, nullptr);
-      const double read = Seconds(t0);
-      w->FillCaseTree({}, {});  // the old nodes go first, as they do in a display
-      t0 = std::chrono::steady_clock::now();
-      w->FillCaseTree(items, classes);
-      const double fill = Seconds(t0);
-      std::printf("%-9s %-12s %7d %9.3f %9.3f %6.2fx %5.0fx %9.3f %9.3f %9.1f\n", style == 0 ? "category" : "list",
-                  orders[mode], nodes, show, scan, show / scan, kDisplayGoal, read, fill, rss);
+      std::vector<double> shows, scans, reads, clears, fills;
+      for (int r = 0; r < kRepeats; ++r) {
+        t0 = std::chrono::steady_clock::now();
+        w->pop_s_fullClick();
+        Wait(w);
+        shows.push_back(Seconds(t0));
+        std::size_t rows = 0;
+        scans.push_back(RawScan(db, rows));
+        // The two halves of a display apart, on this thread.
+        std::vector<TCusTreeItem> items;
+        std::vector<AnsiString> classes;
+        t0 = std::chrono::steady_clock::now();
+        w->LoadCaseItems(all, mode, w->SurnameOrder, items, classes, nullptr);
+        reads.push_back(Seconds(t0));
+        t0 = std::chrono::steady_clock::now();
+        w->FillCaseTree({}, {});  // the old nodes go first, as they do in a display
+        clears.push_back(Seconds(t0));
+        t0 = std::chrono::steady_clock::now();
+        w->FillCaseTree(items, classes);
+        fills.push_back(Seconds(t0));
+      }
+      const double show = Median(shows), scan = Median(scans);
+      std::printf("%-9s %-12s %7d %9.3f %9.3f %6.2fx %5.0fx %9.3f %9.3f %9.3f\n", style == 0 ? "category" : "list",
+                  orders[mode], w->CaseTotal, show, scan, show / scan, kDisplayGoal, Median(reads), Median(clears),
+                  Median(fills));
       std::fflush(stdout);
     }
-  std::printf("show-all, largest resident size: %.1f MB (goal under %.0f MB)\n", PeakMb(), kMemoryGoal);
 
   // 全部显示到列表: as many hits as shown cases, half of them not shown yet.
   {
