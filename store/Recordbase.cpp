@@ -443,6 +443,24 @@ void DecodeCaseColumn(int column, std::string_view value, TRecordData& rec) {
   }
 }
 
+bool DecodeCaseInteger(int column, long long value, TRecordData& rec) {
+  // What DecimalDef makes of the value's decimal text.
+  auto decimal = [value](long long def) { return value < INT32_MIN || value > INT32_MAX ? def : value; };
+  switch (column) {
+    case 0:
+      rec.id = static_cast<std::int32_t>(decimal(0));
+      return true;
+    case 2:
+      rec.male = decimal(1) == 1 ? 1 : 0;
+      return true;
+    case 4:
+      rec.date.year = static_cast<std::int16_t>(decimal(1900));
+      return true;
+    default:
+      return false;
+  }
+}
+
 void MRecordBase::ValuesToCase(const std::vector<std::string>& in, TRecordData& rec) const {
   for (int c = 0; c < 18; ++c)
     DecodeCaseColumn(c, c < static_cast<int>(in.size()) ? std::string_view(in[c]) : std::string_view(), rec);

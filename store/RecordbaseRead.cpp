@@ -63,6 +63,9 @@ class TRowDecoder {
   void Decode(sqlite3_stmt* st, TRecordData& rec) const {
     for (std::size_t c = 0; c < set_.places.size(); ++c) {
       const int col = static_cast<int>(c);
+      if (sqlite3_column_type(st, col) == SQLITE_INTEGER &&
+          DecodeCaseInteger(set_.places[c], sqlite3_column_int64(st, col), rec))
+        continue;
       const unsigned char* text = sqlite3_column_text(st, col);
       const std::string_view value =
           text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, col)))

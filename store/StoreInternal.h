@@ -15,3 +15,6 @@ extern const char* const kCaseColumnNames[18];
 // Reads one column's value (UTF-8 as stored) into its fields of the record; column is the
 // column's place in case_data, 0 to 17.
 void DecodeCaseColumn(int column, std::string_view value, TRecordData& rec);
+// The same for a value stored as an integer, without its text, for the columns that read a
+// plain decimal (id, sex, dateY); false for any other column.
+bool DecodeCaseInteger(int column, long long value, TRecordData& rec);

@@ -384,21 +384,21 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& te
 }
 
 void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::vector<AnsiString>& classes) {
-  // The old nodes leave the view in one step and are freed outside it: a node freed while
-  // in the view has its model look it up among its siblings.
-  for (QTreeWidgetItem* n : Tree->invisibleRootItem()->takeChildren()) delete n;
+  Tree->clear();
+  Tree->setEnabled(false);
+  Tree->setUpdatesEnabled(false);
+  // The top-level nodes (the category roots, or every case in a list) are gathered outside
+  // the tree and handed over in one insert, also when the fill stops: a node added under a
+  // node of the view makes the view note each insertion, and a top-level one lays the rows
+  // out again at each message pass.
+  QTreeWidgetItem top;
   std::vector<QTreeWidgetItem*> roots;
   std::vector<AnsiString> rootTexts;
   if (ShowStyle == 0)
     for (const AnsiString& c : classes) {
-      roots.push_back(AddNode(nullptr, c, 2, 2));
+      roots.push_back(AddNode(&top, c, 2, 2));
       rootTexts.push_back(c);
     }
-  Tree->setEnabled(false);
-  Tree->setUpdatesEnabled(false);
-  // A flat list gathers its nodes outside the tree and hands them over in one insert: the
-  // view would otherwise lay out every top-level row again at each message pass.
-  QTreeWidgetItem* flat = ShowStyle == 0 ? nullptr : new QTreeWidgetItem;
   const int count = static_cast<int>(items.size());
   int added = 0;
   for (int i = 0; i < count; ++i) {
@@ -408,24 +408,21 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
       if (StopLoading) break;
     }
     const TCusTreeItem& it = items[i];
-    QTreeWidgetItem* parent = nullptr;
+    QTreeWidgetItem* parent = &top;
     if (ShowStyle == 0) {
       auto f = std::find(rootTexts.begin(), rootTexts.end(), it.ClassName);
       if (f != rootTexts.end()) {
         parent = roots[f - rootTexts.begin()];
       } else {
-        parent = AddNode(nullptr, it.ClassName, 2, 2);
+        parent = AddNode(&top, it.ClassName, 2, 2);
         roots.push_back(parent);
         rootTexts.push_back(it.ClassName);
       }
     }
-    AddNode(parent ? parent : flat, it.Text, it.Male, 4, it.Id);
+    AddNode(parent, it.Text, it.Male, 4, it.Id);
     ++added;
   }
-  if (flat) {
-    Tree->addTopLevelItems(flat->takeChildren());
-    delete flat;
-  }
+  Tree->addTopLevelItems(top.takeChildren());
   Tree->setUpdatesEnabled(true);
   Tree->setEnabled(true);
   SetCaseTotal(added);
