@@ -1,5 +1,5 @@
 // Times the store's walks over 100,000 cases against raw SQLite scans made in the same
-// run: the two searches (each the median of a few runs) against one select of the columns
+// run: the two searches (each the best of a few runs) against one select of the columns
 // they search into plain structs, with the goal beside each ratio; the read by id, export
 // and compaction against a select of every column.
 // Usage: store_bench [cases]   (default 100000); works in a temporary folder.
@@ -28,11 +28,11 @@ double Seconds(const std::function<void()>& f) {
 constexpr double kSearchGoal = 2.0;  // a search at most this many raw scans
 constexpr int kRepeats = 5;
 
-double Median(const std::function<void()>& f) {
+// The best of the runs: on a shared machine the others measure the neighbours.
+double Best(const std::function<void()>& f) {
   std::vector<double> v;
   for (int r = 0; r < kRepeats; ++r) v.push_back(Seconds(f));
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return *std::min_element(v.begin(), v.end());
 }
 
 std::string Text(sqlite3_stmt* st, int c) {
@@ -143,16 +143,16 @@ int main(int argc, char** argv) {
   double search = 0, searchScan = 0, fuzzy = 0, fuzzyScan = 0;
   std::size_t searchHits = 0, fuzzyHits = 0;
   // Each search and its raw scan back to back, so that both meet the same machine.
-  search = Median([&] { base.SearchCases(criteria, hits); });
+  search = Best([&] { base.SearchCases(criteria, hits); });
   searchHits = hits.size();
-  searchScan = Median([&] {
+  searchScan = Best([&] {
     scanned = RawScan<TCriteriaRow>(db, "select id,name,dateY from case_data", [](sqlite3_stmt* st) {
       return TCriteriaRow{sqlite3_column_int64(st, 0), Text(st, 1), sqlite3_column_int(st, 2)};
     });
   });
-  fuzzy = Median([&] { base.FuzzySearch(keywords, hits); });
+  fuzzy = Best([&] { base.FuzzySearch(keywords, hits); });
   fuzzyHits = hits.size();
-  fuzzyScan = Median([&] {
+  fuzzyScan = Best([&] {
     scanned = RawScan<TKeywordRow>(db, "select id,name,addrName,className,dateY,dateNum,remarkText from case_data",
                                    [](sqlite3_stmt* st) {
                                      return TKeywordRow{sqlite3_column_int64(st, 0), Text(st, 1), Text(st, 2),
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.3f s  raw scan of its columns %.3f s  %5.2f x (goal %.0f x)  (%zu hits)\n", what, t, scan,
                 t / scan, kSearchGoal, count);
   };
-  std::printf("searches: median of %d runs, %zu rows scanned\n", kRepeats, scanned);
+  std::printf("searches: best of %d runs, %zu rows scanned\n", kRepeats, scanned);
   searchLine("SearchCases, name and year", search, searchScan, searchHits);
   searchLine("FuzzySearch, three keywords", fuzzy, fuzzyScan, fuzzyHits);
   line("ExportBase (all)", exportTime, exported);
