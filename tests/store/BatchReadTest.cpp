@@ -55,17 +55,6 @@ class BatchReadTest : public StoreTest {
   }
 };
 
-std::vector<int> Range(int from, int to, int step) {
-  std::vector<int> v;
-  for (int i = from; step > 0 ? i <= to : i >= to; i += step) v.push_back(i);
-  return v;
-}
-
-struct IdListCase {
-  const char* label;
-  std::vector<int> ids;
-};
-
 std::vector<IdListCase> IdLists() {
   std::vector<int> shuffled = Range(kCases + 5, -3, -1);
   std::mt19937 rng(7);

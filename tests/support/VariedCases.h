@@ -62,3 +62,16 @@ inline void StoreVariedCases(MRecordBase& base, int n) {
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }
+
+// from, from + step, ... up to to (down to it for a negative step).
+inline std::vector<int> Range(int from, int to, int step) {
+  std::vector<int> v;
+  for (int i = from; step > 0 ? i <= to : i >= to; i += step) v.push_back(i);
+  return v;
+}
+
+// An id list to read, by name.
+struct IdListCase {
+  const char* label;
+  std::vector<int> ids;
+};

@@ -74,17 +74,6 @@ void OldLoad(const std::vector<int>& ids, int mode, const AnsiString& surnames, 
     if (counters[c] > 0) inUse.push_back(classes[c]);
 }
 
-std::vector<int> Range(int from, int to, int step) {
-  std::vector<int> v;
-  for (int i = from; step > 0 ? i <= to : i >= to; i += step) v.push_back(i);
-  return v;
-}
-
-struct IdListCase {
-  const char* label;
-  std::vector<int> ids;
-};
-
 std::vector<IdListCase> IdLists() {
   std::vector<int> shuffled = Range(1, kCases + 4, 1);
   std::mt19937 rng(11);
