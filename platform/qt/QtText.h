@@ -10,7 +10,9 @@
 namespace qtext {
 
 inline QString ToQ(std::string_view gbkText) {
-  return QString::fromStdString(gbk::ToUtf8(gbkText));
+  QString q(static_cast<qsizetype>(gbkText.size()), Qt::Uninitialized);
+  q.truncate(static_cast<qsizetype>(gbk::ToUtf16(gbkText, reinterpret_cast<char16_t*>(q.data()))));
+  return q;
 }
 inline std::string ToGbk(const QString& s) { return gbk::FromUtf8(s.toStdString()); }
 
