@@ -454,18 +454,24 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   return 1;
 }
 
-// A restore's swap that was cut off (the swap record is still there): undone while the
-// staged store file has not replaced the store yet, finished once it has. Each step looks
-// at what is on disk, so this can itself be cut off and run again. The folder moved aside
-// is removed only while a note folder stands in its place.
+// A restore's swap that was cut off (its record is still there, or see below): undone
+// while the staged store file has not replaced the store yet, finished once it has. Each
+// step looks at what is on disk, so this can itself be cut off and run again. The folder
+// moved aside is removed only while a note folder stands in its place.
 void MRecordBase::FinishInterruptedSwap() {
   const TSidePaths side(AppDir, DbPath);
-  if (!files::FileExists(side.swapRecord)) {
-    // No swap under way, yet the note folder is missing and the moved-aside one is there
-    // (a swap cut off by an older version of the program): those are the store's notes.
-    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir))
+  const bool recorded = files::FileExists(side.swapRecord);
+  if (!recorded) {
+    // No swap record, yet a folder moved aside: a swap cut off by an older version of the
+    // program, which wrote none. With the note folder missing, those are the store's
+    // notes; with the staged store file still there, the store was never replaced, so
+    // the note folder in place is the backup's and the moved-aside one goes back (undone
+    // below). This program never leaves either state without its record.
+    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir)) {
       files::RenameFile(side.oldDir, side.noteDir);
-    return;
+      return;
+    }
+    if (!files::DirectoryExists(side.oldDir) || !files::FileExists(side.stagedDb)) return;
   }
   if (files::FileExists(side.stagedDb)) {
     // The store is still the current one: the current notes go back.
@@ -482,7 +488,7 @@ void MRecordBase::FinishInterruptedSwap() {
       return;
     if (!files::DirectoryExists(side.noteDir) || !RemoveTree(side.oldDir)) return;
   }
-  files::DeleteFile(side.swapRecord);
+  if (recorded) files::DeleteFile(side.swapRecord);
 }
 
 // The program's store file, dat/LiuRen.db in the program folder: the one whose note folder,

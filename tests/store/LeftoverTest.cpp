@@ -73,3 +73,54 @@ TEST_F(LeftoverTest, AnotherStoreFileClearsNothing) {
   EXPECT_TRUE(files::DirectoryExists(dir.file("LiuRen_f_restore")));
   EXPECT_TRUE(files::FileExists(dir.file("bak/LiuRen_back.db")));
 }
+
+// A restore cut off by the program's previous build left no swap record; the folders and
+// files it left still tell how far it got. Until the store file was replaced, the current
+// store and its notes are the pair that counts, so they come back together.
+TEST(SwapCutOffWithoutRecord, TheCurrentPairComesBack) {
+  struct Case {
+    const char* what;
+    bool restoredNotesInPlace;  // the staged folder had been renamed to the note folder
+  };
+  const std::vector<Case> cases = {
+      {"after the note folder was moved aside", false},
+      {"after the restored notes were put in place", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramDir d;
+    const std::string db = d.file("dat/LiuRen.db");
+    ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f")));
+    {
+      MRecordBase b;
+      ASSERT_EQ(b.OpenBase(db, false), 0);
+      TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "current");
+      ASSERT_EQ(b.AddCase(r), 1);
+      ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f/a_note.rtf"), "current"));
+    }
+    // The backup's store staged beside the store, its notes (same name, other text) staged.
+    {
+      MRecordBase staged;
+      ASSERT_EQ(staged.OpenBase(d.file("dat/LiuRen_restore.db"), false), 0);
+      TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "restored");
+      ASSERT_EQ(staged.AddCase(r), 1);
+      TRecordData other = MakeCase("b", 2000, 1, 1, 1, 1, G("求财"), "restored b");
+      ASSERT_EQ(staged.AddCase(other), 2);
+    }
+    ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f_restore")));
+    ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f_restore/a_note.rtf"), "restored"));
+    ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f_restore/b_note.rtf"), "restored b"));
+    std::filesystem::rename(d.file("LiuRen_f"), d.file("LiuRen_f_old"));
+    if (c.restoredNotesInPlace) std::filesystem::rename(d.file("LiuRen_f_restore"), d.file("LiuRen_f"));
+
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(db, false), 0) << U(b.LastMessage);
+    EXPECT_EQ(b.GetPrimaryId(), 1);
+    AnsiString text;
+    EXPECT_TRUE(ReadNoteText(d.file("LiuRen_f/a_note.rtf"), text));
+    EXPECT_EQ(text, "current");
+    EXPECT_FALSE(files::FileExists(d.file("LiuRen_f/b_note.rtf")));
+    EXPECT_EQ(files::FindDirs(d.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+    EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_restore.db")));
+  }
+}
