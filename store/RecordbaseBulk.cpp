@@ -491,6 +491,21 @@ void MRecordBase::FinishInterruptedSwap() {
   if (recorded) files::DeleteFile(side.swapRecord);
 }
 
+// A compaction file with no store file beside it is the only copy of the cases: a
+// compaction that removed the store before its rename failed (older programs compacted
+// so). When it is a store of this program it is put in place; this program's own
+// compaction never removes the store, so its leftovers always have one beside them.
+void MRecordBase::FinishInterruptedCompaction() {
+  const std::string back = TSidePaths(AppDir, DbPath).back;
+  // A journal left by the removed store would be played into the copy.
+  if (files::FileExists(DbPath) || files::FileExists(DbPath + "-journal") || !files::FileExists(back)) return;
+  {
+    MRecordBase probe;
+    if (probe.OpenExistingReadOnly(back) != 0 || !probe.IsBaseType(kBaseType)) return;
+  }
+  files::RenameFile(back, DbPath);
+}
+
 // The program's store file, dat/LiuRen.db in the program folder: the one whose note folder,
 // staging folders and side files these are. Other store files (a backup, an import source,
 // an export or compaction target) never get their neighbours cleared.

@@ -124,3 +124,28 @@ TEST(SwapCutOffWithoutRecord, TheCurrentPairComesBack) {
     EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_restore.db")));
   }
 }
+
+// A compaction that removed the store file first and then could not rename its copy into
+// place (older programs compacted so) leaves the copy as the only one: it becomes the
+// store, and is never cleared as a leftover.
+TEST(CompactionCopyWithoutStore, BecomesTheStore) {
+  TempProgramDir d;
+  const std::string db = d.file("dat/LiuRen.db");
+  {
+    MRecordBase copy;
+    ASSERT_EQ(copy.OpenBase(d.file("dat/LiuRen_back.db"), false), 0);
+    for (const char* name : {"a", "b"}) {
+      TRecordData r = MakeCase(name, 2000, 1, 1, 1, 1);
+      ASSERT_GT(copy.AddCase(r), 0);
+    }
+  }
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(db, false), 0) << U(b.LastMessage);
+    EXPECT_EQ(b.GetPrimaryId(), 2);
+    TRecordData r;
+    EXPECT_TRUE(b.GetCase(2, r));
+    EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_back.db")));
+  }
+}
