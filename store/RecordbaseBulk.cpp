@@ -121,6 +121,35 @@ bool RemoveTree(const std::string& dir) {
   return !files::DirectoryExists(dir);
 }
 
+// Moves every entry of the folder from into the folder to and removes from. Where to has
+// an entry of the same name, that one was saved later and stays; the older one goes.
+// True when from is gone.
+bool MergeTree(const std::string& from, const std::string& to) {
+  const std::string src = files::IncludeTrailingSlash(from), dst = files::IncludeTrailingSlash(to);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(src, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    names.push_back(it->path().filename().string());
+  if (ec) return false;
+  for (const std::string& name : names) {
+    const std::string a = src + name, b = dst + name;
+    std::error_code sec;
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(b, sec));
+    if (!taken) {
+      files::RenameFile(a, b);
+    } else if (!IsLink(a) && !IsLink(b) && files::DirectoryExists(a) && files::DirectoryExists(b)) {
+      MergeTree(a, b);
+    } else if (!IsLink(a) && files::DirectoryExists(a)) {
+      RemoveTree(a);
+    } else {
+      files::DeleteFile(a);
+    }
+  }
+  files::RemoveDir(from);
+  return !files::DirectoryExists(from);
+}
+
 // Copies every file and subfolder of from into the folder to (which exists); links are
 // copied as links. False when anything could not be copied.
 bool CopyTree(const std::string& from, const std::string& to) {
@@ -477,6 +506,12 @@ void MRecordBase::FinishInterruptedSwap() {
     // The store is still the current one: the current notes go back.
     if (!files::DirectoryExists(side.staging) && files::DirectoryExists(side.noteDir) &&
         !files::RenameFile(side.noteDir, side.staging))
+      return;
+    // With the staged folder back under its own name, a note folder in place was made
+    // after the swap was cut off (a note saved while the moved-aside folder could not go
+    // back): the moved-aside notes join it.
+    if (files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir) &&
+        !MergeTree(side.oldDir, side.noteDir))
       return;
     if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir) &&
         !files::RenameFile(side.oldDir, side.noteDir))
