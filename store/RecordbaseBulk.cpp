@@ -436,8 +436,10 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     RemoveTree(side.staging);
     DeleteDbFile(side.stagedDb);
     // The folder moved aside by a finished swap; never the only copy of the notes, which
-    // FinishInterruptedSwap has put back.
-    if (files::DirectoryExists(side.noteDir)) RemoveTree(side.oldDir);
+    // FinishInterruptedSwap has put back. What it still holds (a subfolder an older swap
+    // did not carry along) joins the note folder and so goes along with this restore.
+    if (files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir))
+      MergeTree(side.oldDir, side.noteDir);
   }
   if (files::FileExists(side.swapRecord) || files::DirectoryExists(side.staging) ||
       files::DirectoryExists(side.oldDir) || files::FileExists(side.stagedDb)) {
