@@ -230,10 +230,13 @@ struct TSidePaths {
   }
 };
 
-// What the record of a restore's swap says; its presence is what counts, the folders and
-// files tell how far the swap got.
+// What the record of a restore's swap says: its presence is what counts, the folders and
+// files tell how far the swap got. Only a swap that began without a note folder says so
+// (its note folder in place can only be the staged one); any other text stands for a swap
+// that moved the note folder aside.
 const char kSwapRecordText[] =
     "restore: LiuRen_f -> LiuRen_f_old, LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n";
+const char kSwapRecordNoNotesText[] = "restore: LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n";
 
 // The names of the note files an unfinished operation writes into the note folder, each
 // written down before its file is made and ended by a NUL (no note name holds one). When
@@ -468,7 +471,9 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   // 3. Put both in place. The swap record, written before the first rename, lets the next
   // open finish or undo a swap that was cut off; a failed rename undoes the ones before it.
   // The store's rename decides: before it the current pair stays, after it the restored.
-  if (!files::AtomicWriteFile(side.swapRecord, kSwapRecordText)) return fail(kMsgCannotWriteSwapRecord);
+  const bool hadNotes = files::DirectoryExists(side.noteDir);
+  if (!files::AtomicWriteFile(side.swapRecord, hadNotes ? kSwapRecordText : kSwapRecordNoNotesText))
+    return fail(kMsgCannotWriteSwapRecord);
   auto undo = [&] {
     FinishInterruptedSwap();
     if (!files::FileExists(side.swapRecord)) return fail(kMsgCannotRename);
@@ -476,7 +481,6 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     LastMessage = kMsgCannotRename;
     return 0;
   };
-  const bool hadNotes = files::DirectoryExists(side.noteDir);
   if (hadNotes && !files::RenameFile(side.noteDir, side.oldDir)) return undo();
   if (!files::RenameFile(side.staging, side.noteDir)) return undo();
   if (!files::RenameFile(side.stagedDb, DbPath)) return undo();
@@ -506,9 +510,19 @@ void MRecordBase::FinishInterruptedSwap() {
   }
   if (files::FileExists(side.stagedDb)) {
     // The store is still the current one: the current notes go back.
-    if (!files::DirectoryExists(side.staging) && files::DirectoryExists(side.noteDir) &&
-        !files::RenameFile(side.noteDir, side.staging))
-      return;
+    if (!files::DirectoryExists(side.staging) && files::DirectoryExists(side.noteDir)) {
+      std::string record;
+      const bool beganWithoutNotes =
+          recorded && files::ReadFile(side.swapRecord, record) && record == kSwapRecordNoNotesText;
+      if (!beganWithoutNotes && !files::DirectoryExists(side.oldDir)) {
+        // No folder to put back (the moved-aside one is gone, or the record does not
+        // belong to these folders): the note folder in place may be the only copy of the
+        // notes, so it is not taken for the staged one. It stays, and so does the store.
+        if (recorded) files::DeleteFile(side.swapRecord);
+        return;
+      }
+      if (!files::RenameFile(side.noteDir, side.staging)) return;
+    }
     // With the staged folder back under its own name, a note folder in place was made
     // after the swap was cut off (a note saved while the moved-aside folder could not go
     // back): the moved-aside notes join it.

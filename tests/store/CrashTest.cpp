@@ -135,6 +135,16 @@ TEST(KilledRun, Restore) {
       [](Scene& s) { EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1); });
 }
 
+// A program folder without a note folder: the swap has nothing to move aside.
+TEST(KilledRun, RestoreWithoutANoteFolder) {
+  EveryStepKilled(
+      [](Scene& s) {
+        MakeTwoCaseBackup(s.dir.file("bak/"));
+        std::filesystem::remove_all(s.dir.file("LiuRen_f"));
+      },
+      [](Scene& s) { EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1); });
+}
+
 // The open that puts a cut-off swap right can itself be killed at any of its steps; the
 // open after it still ends with one consistent pair. Kills from the swap record on.
 TEST(KilledRun, RestoreAndTheOpenAfterIt) {

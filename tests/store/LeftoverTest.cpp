@@ -149,3 +149,45 @@ TEST(CompactionCopyWithoutStore, BecomesTheStore) {
     EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_back.db")));
   }
 }
+
+// A swap record the folders do not bear out (copied in with a store from another program
+// folder, or garbage): a note folder in place while none was moved aside is the only copy
+// of the notes, and is never taken for the restore's staged folder and removed; the store
+// stays too.
+TEST(SwapRecordWithoutAMovedAsideFolder, KeepsTheNoteFolder) {
+  const std::vector<std::pair<const char*, std::string>> records = {
+      {"record of a swap that moved a note folder aside",
+       "restore: LiuRen_f -> LiuRen_f_old, LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n"},
+      {"garbage", std::string("\x01\xff garbage", 10)},
+      {"empty", ""},
+  };
+  for (const auto& [what, text] : records) {
+    SCOPED_TRACE(what);
+    TempProgramDir d;
+    ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f")));
+    {
+      MRecordBase b;
+      ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0);
+      TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "mine");
+      ASSERT_EQ(b.AddCase(r), 1);
+      ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f/a_note.rtf"), "mine"));
+      MRecordBase staged;
+      ASSERT_EQ(staged.OpenBase(d.file("dat/LiuRen_restore.db"), false), 0);
+      TRecordData other = MakeCase("s", 2000, 1, 1, 1, 1, G("求财"), "staged");
+      ASSERT_EQ(staged.AddCase(other), 1);
+    }
+    ASSERT_TRUE(files::WriteFile(d.file("dat/LiuRen_restore.txt"), text));
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      MRecordBase b;
+      ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0) << U(b.LastMessage);
+      AnsiString note;
+      EXPECT_TRUE(ReadNoteText(d.file("LiuRen_f/a_note.rtf"), note));
+      EXPECT_EQ(note, "mine");
+      EXPECT_EQ(files::FindDirs(d.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+      TRecordData r;
+      ASSERT_TRUE(b.GetCase(1, r));
+      EXPECT_STREQ(r.name, "a");
+    }
+  }
+}
