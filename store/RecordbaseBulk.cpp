@@ -436,8 +436,10 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   const TSidePaths side(AppDir, DbPath);
   FinishInterruptedSwap();
   if (!files::FileExists(side.swapRecord)) {
-    RemoveTree(side.staging);
+    // The staged store first: a staged store without its staged folder and without a
+    // record is what only an older version's swap leaves (see FinishInterruptedSwap).
     DeleteDbFile(side.stagedDb);
+    RemoveTree(side.staging);
     // The folder moved aside by a finished swap; never the only copy of the notes, which
     // FinishInterruptedSwap has put back. What it still holds (a subfolder an older swap
     // did not carry along) joins the note folder and so goes along with this restore.
@@ -451,8 +453,8 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   }
   auto fail = [&](const AnsiString& msg) {
     LastMessage = msg;
-    RemoveTree(side.staging);
     DeleteDbFile(side.stagedDb);
+    RemoveTree(side.staging);
     return 0;
   };
   if (!files::CreateDir(side.staging)) return fail(kMsgCannotMakeNoteDir);
@@ -499,14 +501,17 @@ void MRecordBase::FinishInterruptedSwap() {
   if (!recorded) {
     // No swap record, yet a folder moved aside: a swap cut off by an older version of the
     // program, which wrote none. With the note folder missing, those are the store's
-    // notes; with the staged store file still there, the store was never replaced, so
-    // the note folder in place is the backup's and the moved-aside one goes back (undone
-    // below). This program never leaves either state without its record.
+    // notes. With the staged store file still there but not its staged folder, that
+    // folder was renamed into place and the store never replaced: the note folder in
+    // place is the backup's and the moved-aside one goes back (undone below). This
+    // program never leaves either state without its record.
     if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir)) {
       files::RenameFile(side.oldDir, side.noteDir);
       return;
     }
-    if (!files::DirectoryExists(side.oldDir) || !files::FileExists(side.stagedDb)) return;
+    if (!files::DirectoryExists(side.oldDir) || !files::FileExists(side.stagedDb) ||
+        files::DirectoryExists(side.staging))
+      return;
   }
   if (files::FileExists(side.stagedDb)) {
     // The store is still the current one: the current notes go back.
@@ -573,8 +578,8 @@ bool MRecordBase::IsOwnStoreFile() const {
 void MRecordBase::ClearLeftovers() {
   const TSidePaths side(AppDir, DbPath);
   if (!files::FileExists(side.swapRecord)) {
-    RemoveTree(side.staging);
     DeleteDbFile(side.stagedDb);
+    RemoveTree(side.staging);
     DeleteWriteTemps(side.stagedDb);
     DeleteWriteTemps(side.swapRecord);
   }
