@@ -698,7 +698,8 @@ TEST_F(BulkTest, ANoteThatCannotBeWrittenStopsNoOtherNote) {
 }
 
 // Folders inside the note folder go along with a restore, and a moved-aside note folder
-// with a folder inside, left by an earlier run, no longer blocks every later restore.
+// with a folder inside, left by an earlier run, no longer blocks every later restore; what
+// it still holds (an older restore carried only the files along) goes along too.
 TEST_F(BulkTest, RestoreWithFoldersInsideTheNoteFolder) {
   Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "A"));
   const std::string bak = dir.file("bak/");
@@ -714,6 +715,8 @@ TEST_F(BulkTest, RestoreWithFoldersInsideTheNoteFolder) {
     std::string data;
     EXPECT_TRUE(files::ReadFile(dir.file("LiuRen_f/pictures/2020/p.png"), data));
     EXPECT_EQ(data, "png");
+    EXPECT_TRUE(files::ReadFile(dir.file("LiuRen_f/sub/x.rtf"), data));
+    EXPECT_EQ(data, "old");
     EXPECT_EQ(files::FindDirs(dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
     EXPECT_TRUE(files::FindFiles(dir.file("dat"), "LiuRen_*").empty());
   }
@@ -745,21 +748,4 @@ TEST_F(BulkTest, NoteNamesWithDotsInsideAreKept) {
     EXPECT_EQ(text, "note " + r.remarkFile);
   }
   EXPECT_EQ(Notes(), (std::vector<std::string>{"....rtf", "a..b.rtf", "c...rtf"}));
-}
-
-// A note folder moved aside by a restore of the previous build, which carried only the
-// files along and left the folder behind when a subfolder was in it: that subfolder is the
-// only copy of what the user kept there, and the next restore carries it along.
-TEST_F(BulkTest, ASubfolderLeftInAMovedAsideNoteFolderIsKept) {
-  Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "A"));
-  const std::string bak = dir.file("bak/");
-  files::ForceDirectories(bak);
-  ASSERT_EQ(base.BackupTo(bak), 1);
-  ASSERT_TRUE(files::ForceDirectories(dir.file("LiuRen_f_old/pictures")));
-  ASSERT_TRUE(files::WriteFile(dir.file("LiuRen_f_old/pictures/p.png"), "png"));
-  EXPECT_EQ(base.RestoreFrom(bak), 1) << U(base.LastMessage);
-  std::string data;
-  EXPECT_TRUE(files::ReadFile(dir.file("LiuRen_f/pictures/p.png"), data));
-  EXPECT_EQ(data, "png");
-  EXPECT_EQ(files::FindDirs(dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
 }

@@ -17,6 +17,16 @@ class LeftoverTest : public StoreTest {
   }
 };
 
+// A program folder's store with the one case "a" and its note, both holding text.
+void OneCaseWithNote(const TempProgramDir& d, const char* text) {
+  ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f")));
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0);
+  TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), text);
+  ASSERT_EQ(b.AddCase(r), 1);
+  ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f/a_note.rtf"), text));
+}
+
 }  // namespace
 
 TEST_F(LeftoverTest, StagingAndCompactionFilesGoAtTheNextOpen) {
@@ -90,14 +100,7 @@ TEST(SwapCutOffWithoutRecord, TheCurrentPairComesBack) {
     SCOPED_TRACE(c.what);
     TempProgramDir d;
     const std::string db = d.file("dat/LiuRen.db");
-    ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f")));
-    {
-      MRecordBase b;
-      ASSERT_EQ(b.OpenBase(db, false), 0);
-      TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "current");
-      ASSERT_EQ(b.AddCase(r), 1);
-      ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f/a_note.rtf"), "current"));
-    }
+    OneCaseWithNote(d, "current");
     // The backup's store staged beside the store, its notes (same name, other text) staged.
     {
       MRecordBase staged;
@@ -164,13 +167,8 @@ TEST(SwapRecordWithoutAMovedAsideFolder, KeepsTheNoteFolder) {
   for (const auto& [what, text] : records) {
     SCOPED_TRACE(what);
     TempProgramDir d;
-    ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f")));
+    OneCaseWithNote(d, "mine");
     {
-      MRecordBase b;
-      ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0);
-      TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "mine");
-      ASSERT_EQ(b.AddCase(r), 1);
-      ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f/a_note.rtf"), "mine"));
       MRecordBase staged;
       ASSERT_EQ(staged.OpenBase(d.file("dat/LiuRen_restore.db"), false), 0);
       TRecordData other = MakeCase("s", 2000, 1, 1, 1, 1, G("求财"), "staged");
