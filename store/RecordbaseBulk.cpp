@@ -103,10 +103,11 @@ bool IsLink(const std::string& path) {
 }
 
 // Removes a folder the store made or moved aside for itself, whole: its files, its
-// subfolders and the folder. A link inside is removed, never followed. True when the folder
-// is gone.
+// subfolders and the folder. A link, the folder itself or one inside, is removed, never
+// followed: what it points to stays. True when the folder is gone.
 bool RemoveTree(const std::string& dir) {
-  if (!files::DirectoryExists(dir) || IsLink(dir)) return !files::DirectoryExists(dir);
+  if (IsLink(dir)) return files::DeleteFile(dir) && !files::DirectoryExists(dir);
+  if (!files::DirectoryExists(dir)) return true;
   const std::string d = files::IncludeTrailingSlash(dir);
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
@@ -123,8 +124,10 @@ bool RemoveTree(const std::string& dir) {
 
 // Moves every entry of the folder from into the folder to and removes from. Where to has
 // an entry of the same name, that one was saved later and stays; the older one goes.
-// True when from is gone.
+// A link is only removed, so nothing it points to is moved or deleted. True when from is
+// gone.
 bool MergeTree(const std::string& from, const std::string& to) {
+  if (IsLink(from)) return RemoveTree(from);
   const std::string src = files::IncludeTrailingSlash(from), dst = files::IncludeTrailingSlash(to);
   std::vector<std::string> names;
   std::error_code ec;
