@@ -556,8 +556,11 @@ void MRecordBase::FinishInterruptedSwap() {
 // compaction never removes the store, so its leftovers always have one beside them.
 void MRecordBase::FinishInterruptedCompaction() {
   const std::string back = TSidePaths(AppDir, DbPath).back;
-  // A journal left by the removed store would be played into the copy.
-  if (files::FileExists(DbPath) || files::FileExists(DbPath + "-journal") || !files::FileExists(back)) return;
+  // A journal left by the removed store would be played into the copy, and a copy with a
+  // journal of its own was cut off while being written.
+  if (files::FileExists(DbPath) || files::FileExists(DbPath + "-journal") || !files::FileExists(back) ||
+      files::FileExists(back + "-journal"))
+    return;
   {
     MRecordBase probe;
     if (probe.OpenExistingReadOnly(back) != 0 || !probe.IsBaseType(kBaseType)) return;
