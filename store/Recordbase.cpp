@@ -151,7 +151,10 @@ int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
   ReadOnly = false;
   Ready = false;
   // Before the file is looked at: an interrupted restore may still have to put it back.
-  if (IsOwnStoreFile()) FinishInterruptedSwap();
+  if (IsOwnStoreFile()) {
+    FinishInterruptedSwap();
+    FinishInterruptedCompaction();
+  }
   bool good = true;
   if (files::FileExists(DbPath)) {
     if (!TableExists("case_data")) CreateDataTable();

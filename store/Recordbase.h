@@ -181,6 +181,7 @@ class MRecordBase {
   int ConvertedBefore(long long size, const std::string& checksum);  // 1 yes, 0 no, -1 cannot tell
   bool IsOwnStoreFile() const;
   void FinishInterruptedSwap();
+  void FinishInterruptedCompaction();
   void ClearLeftovers();
   void ClearOrphanNotes();
 

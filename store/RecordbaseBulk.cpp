@@ -103,10 +103,11 @@ bool IsLink(const std::string& path) {
 }
 
 // Removes a folder the store made or moved aside for itself, whole: its files, its
-// subfolders and the folder. A link inside is removed, never followed. True when the folder
-// is gone.
+// subfolders and the folder. A link, the folder itself or one inside, is removed, never
+// followed: what it points to stays. True when the folder is gone.
 bool RemoveTree(const std::string& dir) {
-  if (!files::DirectoryExists(dir) || IsLink(dir)) return !files::DirectoryExists(dir);
+  if (IsLink(dir)) return files::DeleteFile(dir) && !files::DirectoryExists(dir);
+  if (!files::DirectoryExists(dir)) return true;
   const std::string d = files::IncludeTrailingSlash(dir);
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
@@ -119,6 +120,37 @@ bool RemoveTree(const std::string& dir) {
   }
   files::RemoveDir(dir);
   return !files::DirectoryExists(dir);
+}
+
+// Moves every entry of the folder from into the folder to and removes from. Where to has
+// an entry of the same name, that one was saved later and stays; the older one goes.
+// A link is only removed, so nothing it points to is moved or deleted. True when from is
+// gone.
+bool MergeTree(const std::string& from, const std::string& to) {
+  if (IsLink(from)) return RemoveTree(from);
+  const std::string src = files::IncludeTrailingSlash(from), dst = files::IncludeTrailingSlash(to);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(src, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    names.push_back(it->path().filename().string());
+  if (ec) return false;
+  for (const std::string& name : names) {
+    const std::string a = src + name, b = dst + name;
+    std::error_code sec;
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(b, sec));
+    if (!taken) {
+      files::RenameFile(a, b);
+    } else if (!IsLink(a) && !IsLink(b) && files::DirectoryExists(a) && files::DirectoryExists(b)) {
+      MergeTree(a, b);
+    } else if (!IsLink(a) && files::DirectoryExists(a)) {
+      RemoveTree(a);
+    } else {
+      files::DeleteFile(a);
+    }
+  }
+  files::RemoveDir(from);
+  return !files::DirectoryExists(from);
 }
 
 // Copies every file and subfolder of from into the folder to (which exists); links are
@@ -201,10 +233,13 @@ struct TSidePaths {
   }
 };
 
-// What the record of a restore's swap says; its presence is what counts, the folders and
-// files tell how far the swap got.
+// What the record of a restore's swap says: its presence is what counts, the folders and
+// files tell how far the swap got. Only a swap that began without a note folder says so
+// (its note folder in place can only be the staged one); any other text stands for a swap
+// that moved the note folder aside.
 const char kSwapRecordText[] =
     "restore: LiuRen_f -> LiuRen_f_old, LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n";
+const char kSwapRecordNoNotesText[] = "restore: LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n";
 
 // The names of the note files an unfinished operation writes into the note folder, each
 // written down before its file is made and ended by a NUL (no note name holds one). When
@@ -404,11 +439,15 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   const TSidePaths side(AppDir, DbPath);
   FinishInterruptedSwap();
   if (!files::FileExists(side.swapRecord)) {
-    RemoveTree(side.staging);
+    // The staged store first: a staged store without its staged folder and without a
+    // record is what only an older version's swap leaves (see FinishInterruptedSwap).
     DeleteDbFile(side.stagedDb);
+    RemoveTree(side.staging);
     // The folder moved aside by a finished swap; never the only copy of the notes, which
-    // FinishInterruptedSwap has put back.
-    if (files::DirectoryExists(side.noteDir)) RemoveTree(side.oldDir);
+    // FinishInterruptedSwap has put back. What it still holds (a subfolder an older swap
+    // did not carry along) joins the note folder and so goes along with this restore.
+    if (files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir))
+      MergeTree(side.oldDir, side.noteDir);
   }
   if (files::FileExists(side.swapRecord) || files::DirectoryExists(side.staging) ||
       files::DirectoryExists(side.oldDir) || files::FileExists(side.stagedDb)) {
@@ -417,8 +456,8 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   }
   auto fail = [&](const AnsiString& msg) {
     LastMessage = msg;
-    RemoveTree(side.staging);
     DeleteDbFile(side.stagedDb);
+    RemoveTree(side.staging);
     return 0;
   };
   if (!files::CreateDir(side.staging)) return fail(kMsgCannotMakeNoteDir);
@@ -437,7 +476,9 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   // 3. Put both in place. The swap record, written before the first rename, lets the next
   // open finish or undo a swap that was cut off; a failed rename undoes the ones before it.
   // The store's rename decides: before it the current pair stays, after it the restored.
-  if (!files::AtomicWriteFile(side.swapRecord, kSwapRecordText)) return fail(kMsgCannotWriteSwapRecord);
+  const bool hadNotes = files::DirectoryExists(side.noteDir);
+  if (!files::AtomicWriteFile(side.swapRecord, hadNotes ? kSwapRecordText : kSwapRecordNoNotesText))
+    return fail(kMsgCannotWriteSwapRecord);
   auto undo = [&] {
     FinishInterruptedSwap();
     if (!files::FileExists(side.swapRecord)) return fail(kMsgCannotRename);
@@ -445,7 +486,6 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     LastMessage = kMsgCannotRename;
     return 0;
   };
-  const bool hadNotes = files::DirectoryExists(side.noteDir);
   if (hadNotes && !files::RenameFile(side.noteDir, side.oldDir)) return undo();
   if (!files::RenameFile(side.staging, side.noteDir)) return undo();
   if (!files::RenameFile(side.stagedDb, DbPath)) return undo();
@@ -454,23 +494,48 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
   return 1;
 }
 
-// A restore's swap that was cut off (the swap record is still there): undone while the
-// staged store file has not replaced the store yet, finished once it has. Each step looks
-// at what is on disk, so this can itself be cut off and run again. The folder moved aside
-// is removed only while a note folder stands in its place.
+// A restore's swap that was cut off (its record is still there, or see below): undone
+// while the staged store file has not replaced the store yet, finished once it has. Each
+// step looks at what is on disk, so this can itself be cut off and run again. The folder
+// moved aside is removed only while a note folder stands in its place.
 void MRecordBase::FinishInterruptedSwap() {
   const TSidePaths side(AppDir, DbPath);
-  if (!files::FileExists(side.swapRecord)) {
-    // No swap under way, yet the note folder is missing and the moved-aside one is there
-    // (a swap cut off by an older version of the program): those are the store's notes.
-    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir))
+  const bool recorded = files::FileExists(side.swapRecord);
+  if (!recorded) {
+    // No swap record, yet a folder moved aside: a swap cut off by an older version of the
+    // program, which wrote none. With the note folder missing, those are the store's
+    // notes. With the staged store file still there but not its staged folder, that
+    // folder was renamed into place and the store never replaced: the note folder in
+    // place is the backup's and the moved-aside one goes back (undone below). This
+    // program never leaves either state without its record.
+    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir)) {
       files::RenameFile(side.oldDir, side.noteDir);
-    return;
+      return;
+    }
+    if (!files::DirectoryExists(side.oldDir) || !files::FileExists(side.stagedDb) ||
+        files::DirectoryExists(side.staging))
+      return;
   }
   if (files::FileExists(side.stagedDb)) {
     // The store is still the current one: the current notes go back.
-    if (!files::DirectoryExists(side.staging) && files::DirectoryExists(side.noteDir) &&
-        !files::RenameFile(side.noteDir, side.staging))
+    if (!files::DirectoryExists(side.staging) && files::DirectoryExists(side.noteDir)) {
+      std::string record;
+      const bool beganWithoutNotes =
+          recorded && files::ReadFile(side.swapRecord, record) && record == kSwapRecordNoNotesText;
+      if (!beganWithoutNotes && !files::DirectoryExists(side.oldDir)) {
+        // No folder to put back (the moved-aside one is gone, or the record does not
+        // belong to these folders): the note folder in place may be the only copy of the
+        // notes, so it is not taken for the staged one. It stays, and so does the store.
+        if (recorded) files::DeleteFile(side.swapRecord);
+        return;
+      }
+      if (!files::RenameFile(side.noteDir, side.staging)) return;
+    }
+    // With the staged folder back under its own name, a note folder in place was made
+    // after the swap was cut off (a note saved while the moved-aside folder could not go
+    // back): the moved-aside notes join it.
+    if (files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir) &&
+        !MergeTree(side.oldDir, side.noteDir))
       return;
     if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir) &&
         !files::RenameFile(side.oldDir, side.noteDir))
@@ -482,7 +547,25 @@ void MRecordBase::FinishInterruptedSwap() {
       return;
     if (!files::DirectoryExists(side.noteDir) || !RemoveTree(side.oldDir)) return;
   }
-  files::DeleteFile(side.swapRecord);
+  if (recorded) files::DeleteFile(side.swapRecord);
+}
+
+// A compaction file with no store file beside it is the only copy of the cases: a
+// compaction that removed the store before its rename failed (older programs compacted
+// so). When it is a store of this program it is put in place; this program's own
+// compaction never removes the store, so its leftovers always have one beside them.
+void MRecordBase::FinishInterruptedCompaction() {
+  const std::string back = TSidePaths(AppDir, DbPath).back;
+  // A journal left by the removed store would be played into the copy, and a copy with a
+  // journal of its own was cut off while being written.
+  if (files::FileExists(DbPath) || files::FileExists(DbPath + "-journal") || !files::FileExists(back) ||
+      files::FileExists(back + "-journal"))
+    return;
+  {
+    MRecordBase probe;
+    if (probe.OpenExistingReadOnly(back) != 0 || !probe.IsBaseType(kBaseType)) return;
+  }
+  files::RenameFile(back, DbPath);
 }
 
 // The program's store file, dat/LiuRen.db in the program folder: the one whose note folder,
@@ -501,8 +584,8 @@ bool MRecordBase::IsOwnStoreFile() const {
 void MRecordBase::ClearLeftovers() {
   const TSidePaths side(AppDir, DbPath);
   if (!files::FileExists(side.swapRecord)) {
-    RemoveTree(side.staging);
     DeleteDbFile(side.stagedDb);
+    RemoveTree(side.staging);
     DeleteWriteTemps(side.stagedDb);
     DeleteWriteTemps(side.swapRecord);
   }

@@ -740,7 +740,8 @@ TEST_F(BulkTest, ANoteThatCannotBeWrittenStopsNoOtherNote) {
 }
 
 // Folders inside the note folder go along with a restore, and a moved-aside note folder
-// with a folder inside, left by an earlier run, no longer blocks every later restore.
+// with a folder inside, left by an earlier run, no longer blocks every later restore; what
+// it still holds (an older restore carried only the files along) goes along too.
 TEST_F(BulkTest, RestoreWithFoldersInsideTheNoteFolder) {
   Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "A"));
   const std::string bak = dir.file("bak/");
@@ -756,6 +757,8 @@ TEST_F(BulkTest, RestoreWithFoldersInsideTheNoteFolder) {
     std::string data;
     EXPECT_TRUE(files::ReadFile(dir.file("LiuRen_f/pictures/2020/p.png"), data));
     EXPECT_EQ(data, "png");
+    EXPECT_TRUE(files::ReadFile(dir.file("LiuRen_f/sub/x.rtf"), data));
+    EXPECT_EQ(data, "old");
     EXPECT_EQ(files::FindDirs(dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
     EXPECT_TRUE(files::FindFiles(dir.file("dat"), "LiuRen_*").empty());
   }
@@ -787,4 +790,24 @@ TEST_F(BulkTest, NoteNamesWithDotsInsideAreKept) {
     EXPECT_EQ(text, "note " + r.remarkFile);
   }
   EXPECT_EQ(Notes(), (std::vector<std::string>{"....rtf", "a..b.rtf", "c...rtf"}));
+}
+
+// A note folder that is a link to a folder elsewhere (notes kept on another disk): a
+// restore moves the link aside and removes it, never what it points to, and the next
+// restore is not blocked by it.
+TEST_F(BulkTest, ALinkedNoteFolderDoesNotBlockLaterRestores) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "A"));
+  const std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  ASSERT_EQ(base.BackupTo(bak), 1);
+  std::filesystem::rename(dir.file("LiuRen_f"), dir.file("elsewhere"));
+  std::filesystem::create_directory_symlink(dir.file("elsewhere"), dir.file("LiuRen_f"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("restore " + std::to_string(run));
+    EXPECT_EQ(base.RestoreFrom(bak), 1) << U(base.LastMessage);
+    EXPECT_EQ(files::FindDirs(dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+    EXPECT_TRUE(files::FindFiles(dir.file("dat"), "LiuRen_*").empty());
+  }
+  EXPECT_TRUE(files::FileExists(dir.file("elsewhere/a_note.rtf")));
+  EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/a_note.rtf")));
 }

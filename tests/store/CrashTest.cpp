@@ -135,6 +135,16 @@ TEST(KilledRun, Restore) {
       [](Scene& s) { EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1); });
 }
 
+// A program folder without a note folder: the swap has nothing to move aside.
+TEST(KilledRun, RestoreWithoutANoteFolder) {
+  EveryStepKilled(
+      [](Scene& s) {
+        MakeTwoCaseBackup(s.dir.file("bak/"));
+        std::filesystem::remove_all(s.dir.file("LiuRen_f"));
+      },
+      [](Scene& s) { EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1); });
+}
+
 // The open that puts a cut-off swap right can itself be killed at any of its steps; the
 // open after it still ends with one consistent pair. Kills from the swap record on.
 TEST(KilledRun, RestoreAndTheOpenAfterIt) {
@@ -243,4 +253,42 @@ TEST(KilledRun, ConversionAtStartUp) {
   EXPECT_EQ(s.Reopen(true), 0);
   EXPECT_EQ(s.base->GetPrimaryId(), 33);
   EXPECT_FALSE(files::FileExists(s.dir.file("dat/LiuRen.dat")));
+}
+
+// A restore killed after the note folder was moved aside, an open that could not move it
+// back, then a note saved (which makes a new note folder): the next open brings the moved-
+// aside notes back beside the new one instead of leaving them to be removed later.
+TEST(KilledRun, RestoreThenANoteSavedBeforeTheSwapIsUndone) {
+  Scene s;
+  MakeTwoCaseBackup(s.dir.file("bak/"));
+  const std::string noteDir = s.dir.file("LiuRen_f");
+  files::SetFaultHook([&](files::Op o, const std::string& path) -> bool {
+    if (o == files::Op::Rename && path == noteDir) throw Killed{};  // the staged folder's rename
+    return false;
+  });
+  EXPECT_THROW(s.base->RestoreFrom(s.dir.file("bak/")), Killed);
+  s.base.reset();
+  files::SetFaultHook([&](files::Op o, const std::string& path) { return o == files::Op::Rename && path == noteDir; });
+  ASSERT_EQ(s.Reopen(), 0);
+  files::SetFaultHook({});
+  ASSERT_FALSE(files::DirectoryExists(noteDir));
+  ASSERT_TRUE(WriteNoteFile(s.dir.file("LiuRen_f/new.rtf"), "saved meanwhile"));
+  s.base.reset();
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    ASSERT_EQ(s.Reopen(), 0);
+    EXPECT_EQ(s.base->GetPrimaryId(), 3);
+    for (int id = 1; id <= 3; ++id) {
+      TRecordData r;
+      ASSERT_TRUE(s.base->GetCase(id, r));
+      AnsiString note;
+      EXPECT_TRUE(ReadNoteText(s.base->RemarkFilePath(r.remarkFile), note)) << id;
+      EXPECT_EQ(note, r.remarkText);
+    }
+    EXPECT_TRUE(files::FileExists(s.dir.file("LiuRen_f/new.rtf")));
+  }
+  // A later restore keeps working and still finds every current note to carry along.
+  EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1) << U(s.base->LastMessage);
+  EXPECT_EQ(files::FindDirs(s.dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+  EXPECT_TRUE(files::FileExists(s.dir.file("LiuRen_f/new.rtf")));
 }

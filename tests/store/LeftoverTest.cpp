@@ -17,6 +17,16 @@ class LeftoverTest : public StoreTest {
   }
 };
 
+// A program folder's store with the one case "a" and its note, both holding text.
+void OneCaseWithNote(const TempProgramDir& d, const char* text) {
+  ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f")));
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0);
+  TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), text);
+  ASSERT_EQ(b.AddCase(r), 1);
+  ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f/a_note.rtf"), text));
+}
+
 }  // namespace
 
 TEST_F(LeftoverTest, StagingAndCompactionFilesGoAtTheNextOpen) {
@@ -72,4 +82,110 @@ TEST_F(LeftoverTest, AnotherStoreFileClearsNothing) {
   ASSERT_EQ(other.OpenBase(dir.file("bak/LiuRen.db"), false), 0);
   EXPECT_TRUE(files::DirectoryExists(dir.file("LiuRen_f_restore")));
   EXPECT_TRUE(files::FileExists(dir.file("bak/LiuRen_back.db")));
+}
+
+// A restore cut off by the program's previous build left no swap record; the folders and
+// files it left still tell how far it got. Until the store file was replaced, the current
+// store and its notes are the pair that counts, so they come back together.
+TEST(SwapCutOffWithoutRecord, TheCurrentPairComesBack) {
+  struct Case {
+    const char* what;
+    bool restoredNotesInPlace;  // the staged folder had been renamed to the note folder
+  };
+  const std::vector<Case> cases = {
+      {"after the note folder was moved aside", false},
+      {"after the restored notes were put in place", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramDir d;
+    const std::string db = d.file("dat/LiuRen.db");
+    OneCaseWithNote(d, "current");
+    // The backup's store staged beside the store, its notes (same name, other text) staged.
+    {
+      MRecordBase staged;
+      ASSERT_EQ(staged.OpenBase(d.file("dat/LiuRen_restore.db"), false), 0);
+      TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "restored");
+      ASSERT_EQ(staged.AddCase(r), 1);
+      TRecordData other = MakeCase("b", 2000, 1, 1, 1, 1, G("求财"), "restored b");
+      ASSERT_EQ(staged.AddCase(other), 2);
+    }
+    ASSERT_TRUE(files::ForceDirectories(d.file("LiuRen_f_restore")));
+    ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f_restore/a_note.rtf"), "restored"));
+    ASSERT_TRUE(WriteNoteFile(d.file("LiuRen_f_restore/b_note.rtf"), "restored b"));
+    std::filesystem::rename(d.file("LiuRen_f"), d.file("LiuRen_f_old"));
+    if (c.restoredNotesInPlace) std::filesystem::rename(d.file("LiuRen_f_restore"), d.file("LiuRen_f"));
+
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(db, false), 0) << U(b.LastMessage);
+    EXPECT_EQ(b.GetPrimaryId(), 1);
+    AnsiString text;
+    EXPECT_TRUE(ReadNoteText(d.file("LiuRen_f/a_note.rtf"), text));
+    EXPECT_EQ(text, "current");
+    EXPECT_FALSE(files::FileExists(d.file("LiuRen_f/b_note.rtf")));
+    EXPECT_EQ(files::FindDirs(d.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+    EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_restore.db")));
+  }
+}
+
+// A compaction that removed the store file first and then could not rename its copy into
+// place (older programs compacted so) leaves the copy as the only one: it becomes the
+// store, and is never cleared as a leftover.
+TEST(CompactionCopyWithoutStore, BecomesTheStore) {
+  TempProgramDir d;
+  const std::string db = d.file("dat/LiuRen.db");
+  {
+    MRecordBase copy;
+    ASSERT_EQ(copy.OpenBase(d.file("dat/LiuRen_back.db"), false), 0);
+    for (const char* name : {"a", "b"}) {
+      TRecordData r = MakeCase(name, 2000, 1, 1, 1, 1);
+      ASSERT_GT(copy.AddCase(r), 0);
+    }
+  }
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(db, false), 0) << U(b.LastMessage);
+    EXPECT_EQ(b.GetPrimaryId(), 2);
+    TRecordData r;
+    EXPECT_TRUE(b.GetCase(2, r));
+    EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_back.db")));
+  }
+}
+
+// A swap record the folders do not bear out (copied in with a store from another program
+// folder, or garbage): a note folder in place while none was moved aside is the only copy
+// of the notes, and is never taken for the restore's staged folder and removed; the store
+// stays too.
+TEST(SwapRecordWithoutAMovedAsideFolder, KeepsTheNoteFolder) {
+  const std::vector<std::pair<const char*, std::string>> records = {
+      {"record of a swap that moved a note folder aside",
+       "restore: LiuRen_f -> LiuRen_f_old, LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n"},
+      {"garbage", std::string("\x01\xff garbage", 10)},
+      {"empty", ""},
+  };
+  for (const auto& [what, text] : records) {
+    SCOPED_TRACE(what);
+    TempProgramDir d;
+    OneCaseWithNote(d, "mine");
+    {
+      MRecordBase staged;
+      ASSERT_EQ(staged.OpenBase(d.file("dat/LiuRen_restore.db"), false), 0);
+      TRecordData other = MakeCase("s", 2000, 1, 1, 1, 1, G("求财"), "staged");
+      ASSERT_EQ(staged.AddCase(other), 1);
+    }
+    ASSERT_TRUE(files::WriteFile(d.file("dat/LiuRen_restore.txt"), text));
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      MRecordBase b;
+      ASSERT_EQ(b.OpenBase(d.file("dat/LiuRen.db"), false), 0) << U(b.LastMessage);
+      AnsiString note;
+      EXPECT_TRUE(ReadNoteText(d.file("LiuRen_f/a_note.rtf"), note));
+      EXPECT_EQ(note, "mine");
+      EXPECT_EQ(files::FindDirs(d.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+      TRecordData r;
+      ASSERT_TRUE(b.GetCase(1, r));
+      EXPECT_STREQ(r.name, "a");
+    }
+  }
 }
