@@ -2,6 +2,7 @@
 #include <clocale>
 #include <exception>
 
+#include "platform/qt/ChineseFonts.h"
 #include "platform/qt/Dialogs.h"
 #include "ui/UntMain.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   // Qt switches the process to the user's locale; numbers in files and chart text keep
   // the decimal point.
   std::setlocale(LC_NUMERIC, "C");
+  cnfont::InstallChineseFonts();
   dlg::InstallChineseQtTexts();
   // The application's title (the notices' caption). Only the name is set: a display name
   // would be appended by the window system to every window caption and box title.

@@ -47,7 +47,7 @@ bool InstallChineseQtTexts() {
   static QTranslator* translator = nullptr;
   if (translator) return true;
   auto* t = new QTranslator(QCoreApplication::instance());
-  if (!t->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete t;
     return false;
   }

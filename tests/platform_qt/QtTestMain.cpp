@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/qt/ChineseFonts.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  // The faces the program maps, as the program itself installs them.
+  cnfont::InstallChineseFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
