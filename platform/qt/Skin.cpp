@@ -1,9 +1,19 @@
 #include "platform/qt/Skin.h"
 
 #include <QApplication>
+#include <QtGlobal>
 
 #include "platform/Files.h"
 #include "platform/qt/QtText.h"
+
+// The resources of a static library are registered only when asked for by name.
+static void RegisterSkinImages() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(SkinImages);
+    return true;
+  }();
+  (void)done;
+}
 
 bool TSkinData::LoadFromFile(const std::string& path) {
   std::string data;
@@ -19,6 +29,7 @@ void TSkinData::SetActive(bool on) {
 }
 
 void TSkinData::Apply() const {
+  RegisterSkinImages();
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
     app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
 }
