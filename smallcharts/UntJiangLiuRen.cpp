@@ -321,7 +321,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   CboLiuYue = combo(512);
   BitBtn2 = new QPushButton(panel);
   BitBtn2->setGeometry(3, 36, 25, 25);
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
   BitBtn2->setText(Q(" "));
   RdoMan = new QRadioButton(Q("男命 "), panel);
   RdoMan->setGeometry(40, 45, 57, 17);

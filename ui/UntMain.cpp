@@ -227,6 +227,11 @@ void TFrmMain::BuildControls() {
   Tree->setColumnCount(1);
   Tree->setMinimumSize(1, 1);  // the saved width may be as small as 30
   Tree->header()->hide();
+  // The one column is as wide as its widest node, so a node wider than the tree is not
+  // elided but brings the horizontal scroll bar.
+  Tree->header()->setStretchLastSection(false);
+  Tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  Tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Tree->setDragDropMode(QAbstractItemView::NoDragDrop);
   Tree->setContextMenuPolicy(Qt::NoContextMenu);
@@ -480,6 +485,10 @@ void TFrmMain::BuildMenus() {
   N8->setCheckable(true);
   N10->setCheckable(true);
   N8->setChecked(true);
+  // One of the two layouts is always chosen: an exclusive pair, drawn as radio items.
+  auto* panGroup = new QActionGroup(MenuPanDirection);
+  panGroup->addAction(N8);
+  panGroup->addAction(N10);
   OmnuSetPan = act(Omnu, "排盘设置", "OmnuSetPan", [this] { OmnuSetPanClick(); });
   Opt_Skin = sub(Omnu, "界面风格", "Opt_Skin");
 

@@ -1,8 +1,12 @@
-// The main window as drawn under each shipped skin and under the system look: the year
-// spinner's arrows, the drop-down lists' and the number boxes' arrows.
+// The main window as drawn: the year spinner's, the drop-down lists' and the number
+// boxes' arrows under each shipped skin and the system look, the radio pair of the chart
+// layout and the case tree's horizontal scroll bar.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QImage>
 #include <QSpinBox>
 #include <QToolButton>
@@ -10,6 +14,7 @@
 #include "UiTestSupport.h"
 #include "platform/Files.h"
 #include "platform/qt/Skin.h"
+#include "store/Recordbase.h"
 
 namespace {
 
@@ -119,5 +124,53 @@ std::string LookName(const ::testing::TestParamInfo<const char*>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, SkinLookTest, ::testing::Values("Mx1", "Warm", ""), LookName);
 INSTANTIATE_TEST_SUITE_P(Skins, SkinArrowTest, ::testing::Values("Mx1", "Warm"), LookName);
+
+}  // namespace
+
+namespace {
+
+// 竖盘 and 横盘: one of the two is always the layout; the menu draws an exclusive
+// group's items as radio items.
+TEST_F(MainWindowTest, PanDirectionItemsAreARadioPair) {
+  Open();
+  ASSERT_NE(w->N8->actionGroup(), nullptr);
+  EXPECT_EQ(w->N8->actionGroup(), w->N10->actionGroup());
+  EXPECT_TRUE(w->N8->actionGroup()->isExclusive());
+  const struct {
+    const char* name;
+    QAction* item;
+    bool n8;
+  } steps[] = {{"横盘", w->N10, false}, {"横盘 again", w->N10, false}, {"竖盘", w->N8, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.item->trigger();
+    EXPECT_EQ(w->N8->isChecked(), s.n8);
+    EXPECT_EQ(w->N10->isChecked(), !s.n8);
+  }
+}
+
+// A node wider than the tree is shown whole, with the horizontal scroll bar to reach it;
+// a tree wide enough shows no scroll bar.
+TEST_F(MainWindowTest, CaseTreeScrollsSidewaysToWideNodes) {
+  ASSERT_EQ(CaseBase.OpenBase(dir.file("dat/LiuRen.db"), false), 0);
+  StoreCase("欧阳长长长长长长长名", 2001, 11, 21, 10, 30);
+  const struct {
+    const char* name;
+    int treeWidth;
+    bool scrolls;
+  } cases[] = {{"default width", 161, true}, {"wide tree", 700, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("dat/qmxinit.ini", "[winpos]\nwidth=1200\nheight=700\ntreewid=" + std::to_string(c.treeWidth) + "\n");
+    Open();
+    ASSERT_EQ(w->Tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* node = w->Tree->topLevelItem(0);
+    const int textWidth = w->Tree->fontMetrics().horizontalAdvance(node->text(0));
+    EXPECT_GE(w->Tree->columnWidth(0), textWidth);
+    QApplication::processEvents();  // the scroll range follows the column's width
+    EXPECT_EQ(w->Tree->horizontalScrollBar()->maximum() > 0, c.scrolls);
+    CloseAndFree();
+  }
+}
 
 }  // namespace
