@@ -1,6 +1,6 @@
 // The main window as drawn: the year spinner's, the drop-down lists' and the number
-// boxes' arrows under each shipped skin and the system look, the radio pair of the chart
-// layout and the case tree's horizontal scroll bar.
+// boxes' arrows and the chart layout's radio dot under each shipped skin and the system
+// look, the layout items as an exclusive pair, and the case tree's horizontal scroll bar.
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QImage>
+#include <QMenu>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -75,6 +76,48 @@ TEST_P(SkinLookTest, YearSpinnerShowsBothArrows) {
       EXPECT_GT(bottomRow, topRow);
     else
       EXPECT_GT(topRow, bottomRow);
+  }
+}
+
+// The first dark cluster of columns in a menu row, from its left: the item's mark when it
+// has one, else the start of its caption.
+QRect FirstMark(const QImage& img, const QRect& row) {
+  QRect box;
+  for (int x = row.left(); x <= row.right(); ++x) {
+    const auto column = DarkPixels(img, QRect(x, row.top(), 1, row.height()));
+    if (column.empty()) {
+      if (!box.isNull()) break;
+      continue;
+    }
+    for (const QPoint& p : column) box |= QRect(p, QSize(1, 1));
+  }
+  return box;
+}
+
+// The chosen layout item shows a radio dot (round: as wide as high, the same mirrored),
+// not a tick; the other item shows nothing before its caption.
+TEST_P(SkinLookTest, ChosenLayoutItemShowsARadioDot) {
+  OpenUnder(GetParam());
+  QMenu* menu = w->MenuPanDirection;
+  menu->ensurePolished();
+  menu->adjustSize();
+  for (QAction* item : {w->N8, w->N10}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    item->trigger();
+    const QImage shown = menu->grab().toImage();
+    const QRect dot = FirstMark(shown, menu->actionGeometry(item));
+    ASSERT_FALSE(dot.isNull());
+    EXPECT_LE(std::abs(dot.width() - dot.height()), 1);
+    EXPECT_LE(dot.width(), 10);
+    const auto dark = DarkPixels(shown, dot);
+    int mirrored = 0;
+    for (const QPoint& p : dark)
+      if (Dark(shown.pixel(dot.left() + dot.right() - p.x(), p.y())) &&
+          Dark(shown.pixel(p.x(), dot.top() + dot.bottom() - p.y())))
+        ++mirrored;
+    EXPECT_GE(mirrored * 10, static_cast<int>(dark.size()) * 9);
+    QAction* other = item == w->N8 ? w->N10 : w->N8;
+    EXPECT_GT(FirstMark(shown, menu->actionGeometry(other)).left(), dot.right() + 2);
   }
 }
 
