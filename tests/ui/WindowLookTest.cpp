@@ -1,16 +1,19 @@
 // The main window as drawn: the year spinner's, the drop-down lists' and the number
-// boxes' arrows and the chart layout's radio dot under each shipped skin and the system
-// look, the layout items as an exclusive pair, and the case tree's horizontal scroll bar.
+// boxes' arrows, the chart layout's radio dot and the file dialog's icons under each shipped
+// skin and the system look, the layout items as an exclusive pair, and the case tree's
+// horizontal scroll bar.
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QSpinBox>
 #include <QToolButton>
+#include <map>
 
 #include "UiTestSupport.h"
 #include "platform/Files.h"
@@ -159,6 +162,52 @@ TEST_P(SkinArrowTest, NumberBoxShowsBothArrows) {
     EXPECT_LE(r.width(), 9);
     EXPECT_NEAR(r.center().x(), button.center().x(), 2);
   }
+}
+
+// The extent of what differs from the most common colour inside a rectangle.
+QRect InkBox(const QImage& img, const QRect& r) {
+  std::map<QRgb, int> count;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++count[img.pixel(x, y)];
+  QRgb face = 0;
+  int most = 0;
+  for (const auto& [c, n] : count)
+    if (n > most) most = n, face = c;
+  QRect box;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (std::abs(qRed(c) - qRed(face)) + std::abs(qGreen(c) - qGreen(face)) + std::abs(qBlue(c) - qBlue(face)) > 60)
+        box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+// The file dialog's icon buttons (back, forward, up, new folder, the two views) keep room
+// for their icons: the drawn icon is as large as the icon itself.
+TEST_P(SkinLookTest, FileDialogIconButtonsShowTheirIcons) {
+  OpenUnder(GetParam());
+  QFileDialog d(w.get());
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.show();
+  QApplication::processEvents();
+  int seen = 0;
+  for (QToolButton* b : d.findChildren<QToolButton*>()) {
+    if (b->icon().isNull() || !b->isVisible()) continue;
+    SCOPED_TRACE(b->objectName().toStdString());
+    const QImage own = b->icon().pixmap(b->iconSize(), b->isEnabled() ? QIcon::Normal : QIcon::Disabled).toImage();
+    QRect iconBox;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        if (qAlpha(own.pixel(x, y)) > 128) iconBox |= QRect(x, y, 1, 1);
+    const QImage img = b->grab().toImage();
+    const QRect drawn = InkBox(img, img.rect().adjusted(2, 2, -2, -2));
+    EXPECT_GE(drawn.width(), iconBox.width() - 2);
+    EXPECT_GE(drawn.height(), iconBox.height() - 2);
+    ++seen;
+  }
+  EXPECT_GE(seen, 4);
+  d.reject();
 }
 
 std::string LookName(const ::testing::TestParamInfo<const char*>& info) {
