@@ -41,6 +41,21 @@ std::vector<std::string> SplitBar(const std::string& s) {
   return parts;
 }
 
+// Qt 6 asks for the file dialog's type column ("Folder", "Drive") under a context that
+// its Chinese translation does not carry yet; the same words are translated under the
+// file dialog's own context, so they are looked up there.
+class FileTypeTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+    const QString t = QCoreApplication::translate("QFileDialog", source, disambiguation, n);
+    return t == QLatin1String(source) ? QString() : t;
+  }
+};
+
 }  // namespace
 
 bool InstallChineseQtTexts() {
@@ -52,6 +67,7 @@ bool InstallChineseQtTexts() {
     return false;
   }
   QCoreApplication::installTranslator(t);
+  QCoreApplication::installTranslator(new FileTypeTexts(QCoreApplication::instance()));
   translator = t;
   return true;
 }

@@ -208,6 +208,10 @@ TEST(DialogTextsTest, QtDialogsSpeakChinese) {
   ASSERT_TRUE(dlg::InstallChineseQtTexts()) << "qtbase_zh_CN.qm is not installed";
   EXPECT_TRUE(dlg::InstallChineseQtTexts());  // a second call changes nothing
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+  // The file list's type column.
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+            QString::fromUtf8("文件夹"));
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), QString::fromUtf8("驱动器"));
 
   // Qt's own labels of the real dialogs the program opens, in Chinese; none of the
   // English ones.
