@@ -1,7 +1,7 @@
 // The main window as drawn: the year spinner's, the drop-down lists' and the number
 // boxes' arrows, the chart layout's radio dot and the file dialog's icons under each shipped
-// skin and the system look, the layout items as an exclusive pair, and the case tree's
-// horizontal scroll bar.
+// skin and the system look, the layout items as an exclusive pair, the case tree's
+// horizontal scroll bar, and the columns that blanks line up.
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
 #include <QToolButton>
@@ -18,7 +20,10 @@
 #include "UiTestSupport.h"
 #include "platform/Files.h"
 #include "platform/qt/Skin.h"
+#include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
+#include "ui/UntEditClass.h"
+#include "ui/UntSameName.h"
 
 namespace {
 
@@ -263,6 +268,50 @@ TEST_F(MainWindowTest, CaseTreeScrollsSidewaysToWideNodes) {
     EXPECT_EQ(w->Tree->horizontalScrollBar()->maximum() > 0, c.scrolls);
     CloseAndFree();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the text after the first `bytes` bytes of a GBK line begins, drawn in the font.
+int ColumnX(const QFontMetrics& m, const QString& line, int bytes) {
+  return m.horizontalAdvance(qtext::ToQ(qtext::ToGbk(line).substr(0, bytes)));
+}
+
+// Names padded with blanks to a number of bytes line up the next column only when a
+// blank is half a Chinese character wide: the category editor's counts (12 bytes) and the
+// search chooser's dates (8 bytes) start at one x on every line.
+TEST_F(MainWindowTest, PaddedColumnsLineUp) {
+  ASSERT_EQ(CaseBase.OpenBase(dir.file("dat/LiuRen.db"), false), 0);
+  std::vector<std::string> categories;
+  for (const char* c : {"开业", "阳宅风水", "ab", "临时保存1"}) categories.push_back(G(c));
+  ASSERT_EQ(CaseBase.SetClassNames(categories), 1);
+  StoreCase("甲", 2001, 1, 1, 1, 0, true, "开业");
+  Open();
+  std::vector<int> counts;
+  script.Push([&counts](const dlg::Request& r) {
+    dlg::Answer a;
+    auto* d = dynamic_cast<TFrmEditClass*>(r.dialog);
+    if (!d) return a;
+    d->FormShow();
+    const QFontMetrics m(d->LstClass->font());
+    for (int i = 0; i < d->LstClass->count(); ++i) counts.push_back(ColumnX(m, d->LstClass->item(i)->text(), 12));
+    return a;
+  });
+  w->N15Click();
+  ASSERT_EQ(counts.size(), 4u);
+  for (int x : counts) EXPECT_EQ(x, counts.front());
+
+  TFrmSameName chooser;
+  TRecordData rec;
+  for (const char* name : {"李", "张三", "欧阳明月", "abc"}) {
+    std::snprintf(rec.name, sizeof rec.name, "%s", G(name).c_str());
+    chooser.AddLine(FoundCaseLine(rec), 1);
+  }
+  const QFontMetrics m(chooser.LstRecord->font());
+  const int first = ColumnX(m, chooser.LstRecord->item(0)->text(), 8);
+  for (int i = 1; i < chooser.LstRecord->count(); ++i) EXPECT_EQ(ColumnX(m, chooser.LstRecord->item(i)->text(), 8), first) << i;
 }
 
 }  // namespace
