@@ -1,6 +1,6 @@
 // The Windows Chinese faces map to installed Simplified Chinese faces: the face each one
-// resolves to, the glyphs drawn for Han characters (also by faces that have none), and
-// 宋体's ASCII at half the width of a Chinese character.
+// resolves to, the glyphs drawn for Han characters (also by faces that have none), 宋体's
+// ASCII at half the width of a Chinese character, and the faces a printed page embeds.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,11 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include "platform/Files.h"
 #include "platform/qt/ChineseFonts.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/RichEdit.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -81,6 +85,33 @@ TEST(ChineseFontsTest, SongTiAsciiIsHalfAChineseCharacter) {
 
 TEST(ChineseFontsTest, ApplicationSpeaksSimplifiedChinese) {
   EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
+}
+
+// A printed page embeds the mapped faces, not a Japanese fallback.
+TEST(ChineseFontsTest, PrintedPdfEmbedsTheMappedFaces) {
+  TempProgramDir dir;
+  const struct {
+    const char* face;
+    const char* embedded;  // the face's PostScript name
+  } cases[] = {{"宋体", "/UMingCN"}, {"楷体_GB2312", "/UKaiCN"}, {"黑体", "/NotoSansCJKsc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    TRichEdit edit;
+    edit.SetFontName(G(c.face));
+    edit.LinesAdd(G("骨直角"));
+    dlg::TDialogScript script;
+    dlg::Answer ok;
+    ok.result = dlg::idOk;
+    ok.text = dir.file("out.pdf");
+    script.Push(ok);
+    dlg::TPrintDialog pd;
+    ASSERT_TRUE(pd.Execute());
+    ASSERT_TRUE(edit.Print(""));
+    std::string pdf;
+    ASSERT_TRUE(files::ReadFile(dir.file("out.pdf"), pdf));
+    EXPECT_NE(pdf.find(c.embedded), std::string::npos);
+    EXPECT_EQ(pdf.find("CJKjp"), std::string::npos);  // Noto Sans CJK JP
+  }
 }
 
 }  // namespace
