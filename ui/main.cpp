@@ -7,11 +7,12 @@
 #include "ui/UntMain.h"
 
 int main(int argc, char** argv) {
+  // Before the application object, so that fontconfig reads the language at its start.
+  cnfont::InstallChineseFonts();
   QApplication app(argc, argv);
   // Qt switches the process to the user's locale; numbers in files and chart text keep
   // the decimal point.
   std::setlocale(LC_NUMERIC, "C");
-  cnfont::InstallChineseFonts();
   dlg::InstallChineseQtTexts();
   // The application's title (the notices' caption). Only the name is set: a display name
   // would be appended by the window system to every window caption and box title.

@@ -22,8 +22,9 @@ struct FaceMapping {
 const std::vector<FaceMapping>& FaceMappings();
 
 // Maps the faces, makes Simplified Chinese the application's language and makes
-// fontconfig's fallback prefer Simplified Chinese glyphs for any other face. Call once,
-// after the application object exists and before any text is laid out.
+// fontconfig's fallback prefer Simplified Chinese glyphs for any other face. Call once at
+// start-up, before any text is laid out; before the application object is made is
+// safest, as fontconfig reads its language only once.
 void InstallChineseFonts();
 
 }  // namespace cnfont
