@@ -277,6 +277,7 @@ void LoadResText(const std::string& name, QPlainTextEdit* lines) {
 // ---- window ----
 
 TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FrmJiangLiuRen"));
   setWindowTitle(Q("小六壬一"));
   resize(956, 714);
   QFont font(Q("宋体"));
@@ -303,6 +304,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   QWidget* panel = new QWidget(left);
   panel->setGeometry(0, 714 - 115, 605, 115);
   SbtoNow = new QToolButton(panel);
+  SbtoNow->setObjectName(QStringLiteral("SbtoNow"));
   SbtoNow->setGeometry(3, 6, 20, 22);
   SbtoNow->setAutoRaise(true);
   SbtoNow->setCursor(Qt::PointingHandCursor);

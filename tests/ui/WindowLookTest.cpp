@@ -1,10 +1,12 @@
-// The main window as drawn: the year spinner's, the drop-down lists' and the number
-// boxes' arrows, the chart layout's radio dot and the file dialog's icons under each shipped
-// skin and the system look, the layout items as an exclusive pair, the case tree's
-// horizontal scroll bar, and the columns that blanks line up.
+// The main window and the small methods' windows as drawn: the year spinner's, the drop-down
+// lists' and the number boxes' arrows, the chart layout's radio dot and the icons of the file
+// dialog and the now buttons under each shipped skin and the system look, the layout items
+// as an exclusive pair, the case tree's horizontal scroll bar, and the columns that blanks
+// line up.
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -22,6 +24,8 @@
 #include "platform/qt/Skin.h"
 #include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
+#include "smallcharts/UntJiangLiuRen.h"
+#include "smallcharts/UntYangLiuRen.h"
 #include "ui/UntEditClass.h"
 #include "ui/UntSameName.h"
 
@@ -188,6 +192,22 @@ QRect InkBox(const QImage& img, const QRect& r) {
   return box;
 }
 
+// The button draws its icon whole: what stands out from the button's face is as large as
+// the icon's own picture.
+void ExpectWholeIcon(QAbstractButton* b) {
+  SCOPED_TRACE(b->objectName().toStdString());
+  const QImage own = b->icon().pixmap(b->iconSize(), b->isEnabled() ? QIcon::Normal : QIcon::Disabled).toImage();
+  QRect iconBox;
+  for (int y = 0; y < own.height(); ++y)
+    for (int x = 0; x < own.width(); ++x)
+      if (qAlpha(own.pixel(x, y)) > 128) iconBox |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(iconBox.isNull());
+  const QImage img = b->grab().toImage();
+  const QRect drawn = InkBox(img, img.rect().adjusted(2, 2, -2, -2));
+  EXPECT_GE(drawn.width(), iconBox.width() - 2);
+  EXPECT_GE(drawn.height(), iconBox.height() - 2);
+}
+
 // The file dialog's icon buttons (back, forward, up, new folder, the two views) keep room
 // for their icons: the drawn icon is as large as the icon itself.
 TEST_P(SkinLookTest, FileDialogIconButtonsShowTheirIcons) {
@@ -199,20 +219,20 @@ TEST_P(SkinLookTest, FileDialogIconButtonsShowTheirIcons) {
   int seen = 0;
   for (QToolButton* b : d.findChildren<QToolButton*>()) {
     if (b->icon().isNull() || !b->isVisible()) continue;
-    SCOPED_TRACE(b->objectName().toStdString());
-    const QImage own = b->icon().pixmap(b->iconSize(), b->isEnabled() ? QIcon::Normal : QIcon::Disabled).toImage();
-    QRect iconBox;
-    for (int y = 0; y < own.height(); ++y)
-      for (int x = 0; x < own.width(); ++x)
-        if (qAlpha(own.pixel(x, y)) > 128) iconBox |= QRect(x, y, 1, 1);
-    const QImage img = b->grab().toImage();
-    const QRect drawn = InkBox(img, img.rect().adjusted(2, 2, -2, -2));
-    EXPECT_GE(drawn.width(), iconBox.width() - 2);
-    EXPECT_GE(drawn.height(), iconBox.height() - 2);
+    ExpectWholeIcon(b);
     ++seen;
   }
   EXPECT_GE(seen, 4);
   d.reject();
+}
+
+// The small methods' 20-pixel now buttons show their whole icons.
+TEST_P(SkinLookTest, SmallMethodNowButtonsShowTheirIcons) {
+  OpenUnder(GetParam());
+  TFrmJiangLiuRen one;
+  TFrmYangLiuRen two;
+  for (QAbstractButton* b : {static_cast<QAbstractButton*>(one.SbtoNow), static_cast<QAbstractButton*>(two.SbtoNow)})
+    ExpectWholeIcon(b);
 }
 
 std::string LookName(const ::testing::TestParamInfo<const char*>& info) {
