@@ -12,10 +12,8 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "platform/Files.h"
+#include "PrintToPdf.h"
 #include "platform/qt/ChineseFonts.h"
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/RichEdit.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -100,15 +98,7 @@ TEST(ChineseFontsTest, PrintedPdfEmbedsTheMappedFaces) {
     edit.SetFontName(G(c.face));
     edit.LinesAdd(G("骨直角"));
     dlg::TDialogScript script;
-    dlg::Answer ok;
-    ok.result = dlg::idOk;
-    ok.text = dir.file("out.pdf");
-    script.Push(ok);
-    dlg::TPrintDialog pd;
-    ASSERT_TRUE(pd.Execute());
-    ASSERT_TRUE(edit.Print(""));
-    std::string pdf;
-    ASSERT_TRUE(files::ReadFile(dir.file("out.pdf"), pdf));
+    const std::string pdf = PrintToPdf(script, edit, dir.file("out.pdf"));
     EXPECT_NE(pdf.find(c.embedded), std::string::npos);
     EXPECT_EQ(pdf.find("CJKjp"), std::string::npos);  // Noto Sans CJK JP
   }
