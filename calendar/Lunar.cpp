@@ -227,36 +227,33 @@ double SSQ_class::OpeningSolstice(double d) {
   // A mean winter solstice near d (day 355 is 2000-12-21), moved back when the true one
   // falls after d.
   double w = std::floor((d - 355 + 183) / 365.2422) * 365.2422 + 355;
-  std::int32_t trueDay = 0;
-  int i = 0;
-  while (i < probeCount_ && probes_[i].w != w) ++i;
-  if (i < probeCount_) {
-    trueDay = probes_[i].day;
-  } else {
-    trueDay = QiShuoCalc(w, kKindQi);
-    probes_[probeNext_] = SolsticeProbe{w, trueDay};
-    probeNext_ = (probeNext_ + 1) % kLayoutCacheSize;
-    if (probeCount_ < kLayoutCacheSize) ++probeCount_;
+  if (!kept_.lastProbe || kept_.lastProbe->first != w) {
+    auto probe = kept_.probes.find(w);
+    if (probe == kept_.probes.end()) probe = kept_.probes.emplace(w, QiShuoCalc(w, kKindQi)).first;
+    kept_.lastProbe = &*probe;
   }
-  if (trueDay > d) w -= 365.2422;
+  if (kept_.lastProbe->second > d) w -= 365.2422;
   return w;
 }
 
 void SSQ_class::ForgetLayouts() {
-  probeCount_ = probeNext_ = 0;
-  layoutCount_ = layoutNext_ = 0;
+  kept_.probes.clear();
+  kept_.layouts.clear();
+  kept_.lastProbe = nullptr;
+  kept_.lastLayout = nullptr;
 }
 
 void SSQ_class::CalcLunarYear(double d) {
   const double w = OpeningSolstice(d);
-  int i = 0;
-  while (i < layoutCount_ && layouts_[i].w != w) ++i;
-  if (i == layoutCount_) {
+  if (!kept_.lastLayout || kept_.lastLayout->first != w) {
+    const auto found = kept_.layouts.find(w);
+    kept_.lastLayout = found == kept_.layouts.end() ? nullptr : &*found;
+  }
+  if (!kept_.lastLayout) {
     LayOutFrom(w);
-    CachedLayout& c = layouts_[layoutNext_];
-    layoutNext_ = (layoutNext_ + 1) % kLayoutCacheSize;
-    if (layoutCount_ < kLayoutCacheSize) ++layoutCount_;
-    c.w = w;
+    auto& entry = *kept_.layouts.emplace(w, CachedLayout{}).first;
+    kept_.lastLayout = &entry;
+    CachedLayout& c = entry.second;
     c.leap = Leap;
     std::copy(MonthNo, MonthNo + 14, c.monthNo);
     std::copy(QiDays, QiDays + 30, c.qiDays);
@@ -265,7 +262,7 @@ void SSQ_class::CalcLunarYear(double d) {
     return;
   }
   // Write back exactly the elements a fresh layout writes.
-  const CachedLayout& c = layouts_[i];
+  const CachedLayout& c = kept_.lastLayout->second;
   Leap = c.leap;
   std::copy(c.monthNo, c.monthNo + 14, MonthNo);
   std::copy(c.qiDays, c.qiDays + 25, QiDays);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "calendar/Eph0.h"
 
@@ -73,29 +75,39 @@ class SSQ_class {
 
  private:
   // The layout reads nothing of d but the winter solstice w it opens at: every day that
-  // opens at the same w gets the same arrays. So the last few layouts are kept keyed on
-  // w, and the solar-term day that decides between two candidate solstices is kept keyed
-  // on the candidate. A day-by-day walk (MYiDateEx::LunarToSolar) or many dates of one
-  // year then lay the year out once instead of at every day.
-  static constexpr int kLayoutCacheSize = 4;
-  struct SolsticeProbe {
-    double w = 0;           // candidate solstice (mean, day number)
-    std::int32_t day = 0;   // QiShuoCalc of it
-  };
+  // opens at the same w gets the same arrays. So every layout computed is kept, keyed on
+  // w, and so is the solar-term day that decides between two candidate solstices, keyed on
+  // the candidate. A layout is some 300 bytes and the program's dates span a few thousand
+  // years, so nothing is ever dropped: a day-by-day walk, many dates of one year and dates
+  // in no order (a sorted case list) all lay each lunar year out once.
   struct CachedLayout {
-    double w = 0;
     std::int32_t leap = 0;
     std::int32_t monthNo[14] = {};
     std::int32_t qiDays[30] = {};
     std::int32_t shuoDays[15] = {};
     std::int32_t monthLen[14] = {};
   };
-  SolsticeProbe probes_[kLayoutCacheSize];
-  int probeCount_ = 0;
-  int probeNext_ = 0;
-  CachedLayout layouts_[kLayoutCacheSize];
-  int layoutCount_ = 0;
-  int layoutNext_ = 0;
+  struct KeptLayouts {
+    std::unordered_map<double, std::int32_t> probes;  // candidate solstice -> QiShuoCalc of it
+    std::unordered_map<double, CachedLayout> layouts;  // opening solstice -> layout
+    // The entries used last (map nodes do not move): consecutive days mostly share them.
+    // A copy starts without them, as they point into the original's maps.
+    const std::pair<const double, std::int32_t>* lastProbe = nullptr;
+    const std::pair<const double, CachedLayout>* lastLayout = nullptr;
+
+    KeptLayouts() = default;
+    KeptLayouts(const KeptLayouts& o) : probes(o.probes), layouts(o.layouts) {}
+    KeptLayouts& operator=(const KeptLayouts& o) {
+      if (this != &o) {
+        probes = o.probes;
+        layouts = o.layouts;
+        lastProbe = nullptr;
+        lastLayout = nullptr;
+      }
+      return *this;
+    }
+  };
+  KeptLayouts kept_;
 
   void ForgetLayouts();
   // The mean winter solstice (day number) that opens the layout around d.

@@ -619,6 +619,15 @@ bool MLiuRenEx::PaiPan(const TRecordData& record) {
   CalcSiZhu();
   CalcNianMing();
 
+  // The chart is a few dozen appends and marks; a shown pane brings it on screen once.
+  struct HeldPane {
+    TRichEditSink* pane;
+    explicit HeldPane(TRichEditSink* p) : pane(p) { pane->BeginUpdate(); }
+    ~HeldPane() { pane->EndUpdate(); }
+    HeldPane(const HeldPane&) = delete;
+    HeldPane& operator=(const HeldPane&) = delete;
+  } held(output);
+
   WriteHeader();
   SetJiangRiShi();
   CalcKongWang();

@@ -75,6 +75,11 @@ class TRichEditSink {
   virtual int FontSize() const = 0;    // the pane's font size
   virtual void SetFocus() = 0;
   virtual void ScrollCaret() = 0;
+  // Holds the display while a whole text is written: a shown pane then lays the text out
+  // and brings it on screen once, at the EndUpdate that matches the first BeginUpdate,
+  // instead of after every change. Content, formats and selection come out the same.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
   // The whole text in GBK, lines joined by CR LF (the last line without a break).
   virtual std::string Text() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "smallcharts/Jiangliuren.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <initializer_list>
@@ -421,7 +422,11 @@ void MJiangLiuRen::Refresh() {
 void MJiangLiuRen::Click(int x, int y) {
   if (!(Left < x && x < Right && Top < y && y < Bottom)) return;
   if (CellW <= 0 || CellH <= 0) return;
-  int cell = ((x - Left) / CellW) % 3 + 3 * (((y - Top) / CellH) % 2);
+  // The grid is rarely an exact multiple of its cells: the pixels between the last cell
+  // and the right or bottom frame line belong to the last column or row.
+  const int col = std::min((x - Left) / CellW, 2);
+  const int row = std::min((y - Top) / CellH, 1);
+  int cell = col + 3 * row;
   Input.Selected = cell == Input.Selected ? -1 : cell;
   Refresh();
   if (Input.Selected != -1 && Input.ClickTaiJi) ChangeTaiJi();

@@ -9,6 +9,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/FormPlace.h"
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 
@@ -82,6 +83,7 @@ TFrmInNumber::TFrmInNumber(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  formplace::CentreOnScreen(this);
 }
 
 void TFrmInNumber::SetCaption(const std::string& gbk) { setWindowTitle(qtext::ToQ(gbk)); }

@@ -17,12 +17,15 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "calendar/NameTables.h"
 #include "platform/Files.h"
+#include "platform/qt/FormPlace.h"
 #include "platform/qt/QtText.h"
 #include "smallcharts/UntInNumber.h"
 
@@ -36,6 +39,7 @@ const char* const kMsgCastFirst = "请先起课！";
 const char* const kMsgNumberPositive = "数字必须大于0！";
 const char* const kMsgSaved = "已保存！";
 const char* const kMsgSaveFailed = "保存失败！";
+const char* const kAskReplace = "%s 已经存在，要覆盖它吗？";
 const char* const kMsgPrintAsk = "准备开始打印吗?";
 const char* const kMsgPrintTitle = "打印";
 const char* const kMsgNoLandscape = "不支持横向打印！";
@@ -229,16 +233,21 @@ void SavePicture(QWidget* owner, const QImage& image, dlg::TSaveDialog& dialog) 
   dialog.DefaultExt.clear();
   dialog.FilterIndex = 2;
   if (!dialog.Execute(owner)) return;
-  bool ok;
-  if (dialog.FilterIndex == 1) {
-    std::string name = dialog.FileName;
-    if (!EndsWithNoCase(name, ".bmp")) name += ".bmp";
-    ok = image.save(QString::fromStdString(gbk::ToUtf8(name)), "BMP");
-  } else {
-    std::string name = dialog.FileName;
-    if (!EndsWithNoCase(name, ".jpg")) name += ".jpg";
-    ok = SaveJpeg(image, gbk::ToUtf8(name), kJpegQuality);
+  const bool bmp = dialog.FilterIndex == 1;
+  const std::string ext = bmp ? ".bmp" : ".jpg";
+  std::string name = dialog.FileName;
+  if (!EndsWithNoCase(name, ext)) {
+    name += ext;
+    // The dialog asked about the name as typed; the file written is another one.
+    if (files::FileExists(gbk::ToUtf8(name))) {
+      std::vector<char> text(std::strlen(kAskReplace) + name.size() + 1);
+      std::snprintf(text.data(), text.size(), G(kAskReplace).c_str(), name.c_str());
+      if (dlg::MessageBox(owner, text.data(), dialog.Title, dlg::btnYesNo, dlg::iconWarning, 2) != dlg::idYes)
+        return;
+    }
   }
+  const bool ok = bmp ? image.save(QString::fromStdString(gbk::ToUtf8(name)), "BMP")
+                      : SaveJpeg(image, gbk::ToUtf8(name), kJpegQuality);
   dlg::ShowMessage(G(ok ? kMsgSaved : kMsgSaveFailed));
 }
 
@@ -285,6 +294,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   setFont(font);
 
   QWidget* left = new QWidget(this);
+  leftPanel_ = left;
   left->setGeometry(0, 0, 605, 714);
   ImgJiang = new TPictureBox(Picture, left);
   ImgJiang->setGeometry(8, 8, 585, 545);
@@ -302,6 +312,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   memo_ = new TQtJiangMemo(MeoJiang);
 
   QWidget* panel = new QWidget(left);
+  bottomPanel_ = panel;
   panel->setGeometry(0, 714 - 115, 605, 115);
   SbtoNow = new QToolButton(panel);
   SbtoNow->setObjectName(QStringLiteral("SbtoNow"));
@@ -371,9 +382,24 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   ImgJiang->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { ImgJiangMouseDown(b, x, y); };
 
   FormCreate();
+  formplace::KeepOnScreen(this);
+  formplace::CentreOnScreen(this);
 }
 
 TFrmJiangLiuRen::~TFrmJiangLiuRen() { delete memo_; }
+
+void TFrmJiangLiuRen::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  FormResize();
+}
+
+void TFrmJiangLiuRen::FormResize() {
+  if (!leftPanel_ || !bottomPanel_ || !MeoJiang) return;
+  const int w = width(), h = height();
+  leftPanel_->setGeometry(0, 0, kLeftPanelWidth, h);
+  bottomPanel_->setGeometry(0, h - kBottomPanelHeight, kLeftPanelWidth, kBottomPanelHeight);
+  MeoJiang->setGeometry(kLeftPanelWidth, 0, std::max(0, w - kLeftPanelWidth), h);
+}
 
 void TFrmJiangLiuRen::FormCreate() {
   char buf[64];

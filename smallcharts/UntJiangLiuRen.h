@@ -122,7 +122,7 @@ class TFrmJiangLiuRen : public QDialog {
 
   QImage Picture{585, 545, QImage::Format_RGB32};
   TPictureBox* ImgJiang;
-  QPlainTextEdit* MeoJiang;
+  QPlainTextEdit* MeoJiang = nullptr;
   QToolButton* SbtoNow;
   QComboBox *CboY, *CboM, *CboD, *CboH, *CboAge, *CboLiuYue;
   QPushButton* BitBtn2;  // help
@@ -157,7 +157,18 @@ class TFrmJiangLiuRen : public QDialog {
   void MenuItem6Click();
   void MenuItem7Click();
 
+  // The left panel keeps its width and the full height with the controls docked at its
+  // bottom; the memo takes the rest of the window.
+  void FormResize();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  static constexpr int kLeftPanelWidth = 605;
+  static constexpr int kBottomPanelHeight = 115;
+  QWidget* leftPanel_ = nullptr;
+  QWidget* bottomPanel_ = nullptr;
   TQtJiangCanvas canvas_{Picture};
   TQtJiangMemo* memo_ = nullptr;
   void Cast(JiangLiuRenInput& r);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "calendar/NameTables.h"
+#include "platform/qt/FormPlace.h"
 #include "platform/qt/QtText.h"
 #include "smallcharts/Jiangliuren.h"
 #include "smallcharts/UntInNumber.h"
@@ -112,6 +113,7 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
   connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
 
   FormCreate();
+  formplace::CentreOnScreen(this);
 }
 
 bool TFrmYangLiuRen::GetNowLunar(DateTimeRec& lunar) {

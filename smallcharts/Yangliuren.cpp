@@ -203,15 +203,25 @@ std::string MYangLiuRen::TextureFile(int k) {
   return files::ProgramDir() + name;
 }
 
-void MYangLiuRen::Draw() {
-  if (!Image || Image->isNull()) return;
-  QPainter p(Image);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  DrawDial(p);
-  DrawSectors(p);
+bool MYangLiuRen::LoadTextures(QImage (&textures)[5]) {
+  for (int k = 0; k < 5; ++k)
+    if (!textures[k].load(QString::fromStdString(TextureFile(k)))) return false;
+  return true;
 }
 
-void MYangLiuRen::DrawDial(QPainter& p) {
+void MYangLiuRen::Draw() {
+  if (!Image || Image->isNull()) return;
+  // The picture background needs all five textures: the separators and the palace pairs
+  // are drawn white over them, which would vanish on a disc left plain white.
+  QImage textures[5];
+  const bool textured = Input.PictureBack && LoadTextures(textures);
+  QPainter p(Image);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  DrawDial(p, textured ? textures : nullptr);
+  DrawSectors(p, textured);
+}
+
+void MYangLiuRen::DrawDial(QPainter& p, const QImage* textures) {
   FontSize = 14;
   SetFont(p, FontSize);
   const AnsiString guo = gbk::FromUtf8("国");
@@ -246,10 +256,8 @@ void MYangLiuRen::DrawDial(QPainter& p) {
   p.setPen(QPen(FromColorRef(kBlack), 2));
   for (int k = 4; k >= 0; --k) {
     const int r = static_cast<int>(static_cast<float>(Radius) * YangNames::RingRadius[k]);
-    QImage texture;
-    if (Input.PictureBack) texture.load(QString::fromStdString(TextureFile(k)));
-    if (!texture.isNull())
-      p.setBrush(QBrush(texture));
+    if (textures)
+      p.setBrush(QBrush(textures[k]));
     else
       p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRect(CenterX - r, CenterY - r, 2 * r, 2 * r));
@@ -257,9 +265,8 @@ void MYangLiuRen::DrawDial(QPainter& p) {
   }
 }
 
-void MYangLiuRen::DrawSectors(QPainter& p) {
+void MYangLiuRen::DrawSectors(QPainter& p, bool back) {
   using namespace YangNames;
-  const bool back = Input.PictureBack;
   p.setBrush(Qt::NoBrush);
   // The distance of the arc midway between circles k and k + 1.
   auto between = [this](int k) {

@@ -89,13 +89,18 @@ class MYangLiuRen {
   AnsiString PillarLine() const;
   AnsiString StyleTag() const;
 
-  // Files of the circle textures under the program folder, k = 0 (inner circle) .. 4 (outer);
-  // a missing file leaves its circle plain.
+  // Files of the circle textures under the program folder, k = 0 (inner circle) .. 4 (outer).
+  // When one of them is missing or unreadable the picture background is left out: the
+  // circles are drawn plain and the separators and names in their usual colours.
   static std::string TextureFile(int k);
+  // Reads all five textures; false as soon as one cannot be read.
+  static bool LoadTextures(QImage (&textures)[5]);
 
  private:
-  void DrawDial(QPainter& p);
-  void DrawSectors(QPainter& p);
+  // textures: the five loaded textures, or null for plain circles.
+  void DrawDial(QPainter& p, const QImage* textures);
+  // back: the circles carry the textures.
+  void DrawSectors(QPainter& p, bool back);
   void DrawArcText(QPainter& p, const AnsiString& text, int theta, int rho, int sigma, float f);
   void DrawArcChar(const AnsiString& ch, QPainter& p, int x, int y, int phi);
 };

@@ -145,6 +145,9 @@ int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
   DbPath = path;
   AppDir = files::IncludeTrailingSlash(files::ProgramDir());
   ReadOnly = false;
+  Ready = false;
+  // Before the file is looked at: an interrupted restore may still have to put it back.
+  if (IsOwnStoreFile()) FinishInterruptedSwap();
   bool good = true;
   if (files::FileExists(DbPath)) {
     if (!TableExists("case_data")) CreateDataTable();
@@ -165,6 +168,8 @@ int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
     else
       PrimaryId = id;
   }
+  Ready = good;
+  if (good && IsOwnStoreFile()) ClearLeftovers();
   if (good && convertOld) return ConvertOldBase();
   return good ? 0 : -1;
 }
@@ -180,6 +185,7 @@ int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   int id = ReadPrimaryId();
   if (id == -1) return -1;
   PrimaryId = id;
+  Ready = true;
   return 0;
 }
 
@@ -607,9 +613,12 @@ bool CleanText(AnsiString& text, int max) {
 }
 
 bool MRecordBase::IsSafeRemarkName(const AnsiString& base) {
+  // A blank name would give every such case the same file.
   if (base.find_first_not_of(" \t\r\n") == std::string::npos) return false;
   if (base.find('\0') != std::string::npos) return false;
-  if (base.find("..") != std::string::npos) return false;
+  // Only a name that can leave the folder is refused; older programs and other stores made
+  // names such as "a..b", whose notes must still be found.
+  if (base == "." || base == "..") return false;
   // "/" and "\" as characters of their own; a trail byte 0x5C belongs to its character.
   return base.find('/') == std::string::npos && gbk::Find(base, "\\") == std::string::npos;
 }
@@ -629,7 +638,6 @@ std::string FreeRemarkName(const std::string& noteDir, const TRecordData& rec, A
     // A name that never went through the cleaner (an imported or restored row) must not
     // lead the note out of its folder.
     CleanText(name, 10);
-    for (std::size_t p; (p = name.find("..")) != std::string::npos;) name.erase(p, 1);
     stem = name + Fmt("_%04d%02d%02d%02d%02d", rec.date.year, rec.date.month, rec.date.day, rec.date.hour,
                       rec.date.minute);
   }

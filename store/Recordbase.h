@@ -63,8 +63,10 @@ class MRecordBase {
 
   // Binds the object to a store file, creating the file, its tables and the default
   // case_extra row when missing, and reads the id counter. 0 ready, -1 failure; with
-  // convertOld the result of ConvertOldBase (1 converted, 0 nothing to convert, -1 a
-  // conversion that failed and kept the old file).
+  // convertOld the result of ConvertOldBase (1 converted, 0 nothing to convert, -1 the old
+  // file could not be dealt with: message in LastMessage, the store itself is ready).
+  // Opening the program's own store file first puts right what an interrupted restore,
+  // import, compaction or conversion left behind.
   int OpenBase(const std::string& path, bool convertOld);
   bool TableExists(const AnsiString& name);
   bool CreateDataTable();
@@ -98,6 +100,8 @@ class MRecordBase {
   int SetClassNames(const std::vector<AnsiString>& names);
 
   // Note files and bulk operations. None may run while a batch is open.
+  // 1 when every missing note was written; 0 when the store cannot be read or some notes
+  // could not be written (LastMessage names those cases; the others are written).
   int WriteRemarkFiles();
   int BackupTo(const std::string& folder);    // folder ends in "/"; 1, or 0
   int RestoreFrom(const std::string& folder);  // 1, or 0
@@ -121,14 +125,16 @@ class MRecordBase {
   // Full path of the note file of a base name; empty when the name is not safe to use.
   std::string RemarkFilePath(const AnsiString& base) const;
   std::string RemarkDir() const;  // the note folder, with trailing "/"
-  // A base name that can stand for a file in the note folder: not blank, and no "/", "\",
-  // ".." or NUL.
+  // A base name that can stand for a file of its own in the note folder: not blank, no NUL,
+  // no "/" or "\" (so no absolute path), and not "." or "..". Dots inside are fine.
   static bool IsSafeRemarkName(const AnsiString& base);
 
   const std::string& GetDbPath() const { return DbPath; }
   const std::string& GetAppDir() const { return AppDir; }
 
-  AnsiString LastMessage;  // text of the last failure or the conversion's count message
+  // Text of the last failure, or the conversion's count message; after an import or a
+  // restore that went through, the cases whose notes or rows did not go in (else unchanged).
+  AnsiString LastMessage;
 
  private:
   friend class TStoreWalk;
@@ -143,14 +149,22 @@ class MRecordBase {
   // The batch's transaction is still open. A write outside it would commit on its own.
   bool InBatch() const;
   void SetSqlError(TSqlConn& conn);
-  int WriteMissingNotes(const std::string& noteDir, std::vector<std::string>* created);
-  bool ConvertRecords(const std::string& oldPath, int& count, std::vector<std::string>& created);
+  int WriteMissingNotes(const std::string& noteDir, std::vector<AnsiString>& failed);
+  // The old file is known by its size and checksum.
+  bool ConvertRecords(const std::string& oldPath, long long size, const std::string& checksum, int& count,
+                      std::vector<std::string>& created);
+  int ConvertedBefore(long long size, const std::string& checksum);  // 1 yes, 0 no, -1 cannot tell
+  bool IsOwnStoreFile() const;
+  void FinishInterruptedSwap();
+  void ClearLeftovers();
+  void ClearOrphanNotes();
 
   std::string AppDir;
   std::string DbPath;
   int PrimaryId = 0;
   int BatchStartId = 0;  // PrimaryId when the batch began, restored by a rollback
   bool ReadOnly = false;
+  bool Ready = false;  // the file opened and its id counter was read
   std::unique_ptr<TSqlConn> Db;
 };
 

@@ -4,10 +4,16 @@
 //
 // Each operation that rewrites the store either completes or leaves the store file and
 // the note folder as they were: new content is built beside them (in a transaction, a
-// side file or a staging folder), checked, and then put in place by a rename.
+// side file or a staging folder), checked, and then put in place by a rename. What a
+// killed run leaves (a half-done folder swap, staging files, notes written for cases whose
+// transaction never committed) is put right the next time the store is opened.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "platform/Files.h"
 #include "store/Database.h"
@@ -41,6 +47,22 @@ const AnsiString kMsgImportSelf = gbk::FromUtf8("不能导入正在使用的数�
 const AnsiString kMsgCannotRemoveStale = gbk::FromUtf8("无法删除上次留下的临时文件！");
 const AnsiString kMsgCompactIncomplete = gbk::FromUtf8("整理出的案例不完整，原数据库没有改动！");
 const AnsiString kMsgConvertFailed = gbk::FromUtf8("旧版数据库转换失败，旧版数据文件已保留！");
+const AnsiString kMsgCompactUnreadable = gbk::FromUtf8("无法读取数据库，没有整理！");
+const AnsiString kMsgNothingToCompact = gbk::FromUtf8("没有可整理的案例");
+const AnsiString kMsgNoCasesToImport = gbk::FromUtf8("导入的数据库中没有案例！");
+const AnsiString kMsgCannotWriteSwapRecord = gbk::FromUtf8("无法写入还原记录文件！");
+const AnsiString kMsgNotesNotWritten = gbk::FromUtf8("以下案例的评语文件无法写入：");
+const AnsiString kMsgCasesNotImported = gbk::FromUtf8("以下案例未能导入：");
+const char kMsgConvertedNotesMissingUtf8[] = "已经把旧版数据库转换到新版，共转换 %d 个案例，但以下案例的评语文件无法写入：";
+const AnsiString kMsgNotesNotChecked = gbk::FromUtf8("但无法写入缺少的评语文件！");
+const AnsiString kMsgOldFileNotDeleted = gbk::FromUtf8("无法删除旧版数据文件dat/LiuRen.dat，请手动删除！");
+const AnsiString kMsgConvertedBeforeNotDeleted =
+    gbk::FromUtf8("旧版数据文件dat/LiuRen.dat已经转换过，但无法删除，请手动删除！");
+// Joins the case names of a failure list; at most kListedNames names are shown.
+const AnsiString kNameSeparator = gbk::FromUtf8("、");
+const char kMoreNamesUtf8[] = "等共 %d 个案例";
+const AnsiString kListEnd = gbk::FromUtf8("！");
+const std::size_t kListedNames = 10;
 
 const AnsiString kBaseType = "LiuRenData";
 const AnsiString kDefaultClass = gbk::FromUtf8("临时保存");
@@ -75,14 +97,151 @@ void Progress(TProgressText* progress, const AnsiString& prefix, int count, int 
   if (pct % 10 == 0) progress->SetProgressText(prefix + Fmt("%lld", pct) + kPercent);
 }
 
-// Removes a folder the store made for itself (staging) with the files in it.
-void RemoveOwnDir(const std::string& dir) {
-  if (!files::DirectoryExists(dir)) return;
-  for (const std::string& f : files::FindFiles(dir, "*")) files::DeleteFile(files::IncludeTrailingSlash(dir) + f);
+bool IsLink(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
+}
+
+// Removes a folder the store made or moved aside for itself, whole: its files, its
+// subfolders and the folder. A link inside is removed, never followed. True when the folder
+// is gone.
+bool RemoveTree(const std::string& dir) {
+  if (!files::DirectoryExists(dir) || IsLink(dir)) return !files::DirectoryExists(dir);
+  const std::string d = files::IncludeTrailingSlash(dir);
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string path = it->path().string();
+    if (!IsLink(path) && files::DirectoryExists(path))
+      RemoveTree(path);
+    else
+      files::DeleteFile(path);
+  }
   files::RemoveDir(dir);
+  return !files::DirectoryExists(dir);
+}
+
+// Copies every file and subfolder of from into the folder to (which exists); links are
+// copied as links. False when anything could not be copied.
+bool CopyTree(const std::string& from, const std::string& to) {
+  const std::string src = files::IncludeTrailingSlash(from), dst = files::IncludeTrailingSlash(to);
+  std::error_code ec;
+  bool ok = true;
+  for (auto it = std::filesystem::directory_iterator(src, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string path = src + name;
+    if (IsLink(path)) {
+      std::error_code lec;
+      if (files::Faulted(files::Op::Copy, dst + name)) {
+        ok = false;
+      } else {
+        std::filesystem::copy_symlink(path, dst + name, lec);
+        ok = ok && !lec;
+      }
+    } else if (files::DirectoryExists(path)) {
+      ok = files::CreateDir(dst + name) && CopyTree(path, dst + name) && ok;
+    } else {
+      ok = files::CopyFile(path, dst + name) && ok;
+    }
+  }
+  return ok && !ec;
 }
 
 bool DeleteIfExists(const std::string& path) { return !files::FileExists(path) || files::DeleteFile(path); }
+
+// A store file made for a moment, with what SQLite may have left beside it: a hot journal
+// left next to a removed file would be played into the next file of that name.
+bool DeleteDbFile(const std::string& path) {
+  bool ok = DeleteIfExists(path + "-journal") && DeleteIfExists(path + "-wal") && DeleteIfExists(path + "-shm");
+  return DeleteIfExists(path) && ok;
+}
+
+// The temporary files a killed atomic write of path leaves in its folder.
+void DeleteWriteTemps(const std::string& path) {
+  const std::string dir = files::ExtractFilePath(path);
+  const std::string prefix = "." + files::ExtractFileName(path) + ".";
+  for (const std::string& f : files::FindFiles(dir, ".*"))
+    if (f.size() == prefix.size() + 6 && f.compare(0, prefix.size(), prefix) == 0) files::DeleteFile(dir + f);
+}
+
+// "name1、name2！", at most kListedNames names, then how many there were in all.
+AnsiString NameList(const std::vector<AnsiString>& names) {
+  AnsiString out;
+  for (std::size_t i = 0; i < names.size() && i < kListedNames; ++i)
+    out += (i ? kNameSeparator : AnsiString()) + names[i];
+  if (names.size() > kListedNames) out += gbk::FromUtf8(Fmt(kMoreNamesUtf8, static_cast<int>(names.size())));
+  return out + kListEnd;
+}
+
+// 64-bit FNV-1a of the bytes, as 16 hex digits: enough to know a file again.
+std::string Checksum(const std::string& data) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : data) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return Fmt("%016llx", static_cast<unsigned long long>(h));
+}
+
+// The files that the store keeps beside the store file and the note folder while an
+// operation runs.
+struct TSidePaths {
+  std::string noteDir, staging, oldDir;  // note folder, restore's staging, the folder moved aside
+  std::string stagedDb, swapRecord, back, journal;
+  TSidePaths(const std::string& appDir, const std::string& dbPath) {
+    const std::string storeDir = files::IncludeTrailingSlash(files::ExtractFilePath(dbPath));
+    noteDir = appDir + StoreBaseName + "_f";
+    staging = appDir + StoreBaseName + "_f_restore";
+    oldDir = appDir + StoreBaseName + "_f_old";
+    stagedDb = storeDir + StoreBaseName + "_restore.db";
+    swapRecord = storeDir + StoreBaseName + "_restore.txt";
+    back = storeDir + StoreBaseName + "_back.db";
+    journal = storeDir + StoreBaseName + "_newnotes.txt";
+  }
+};
+
+// What the record of a restore's swap says; its presence is what counts, the folders and
+// files tell how far the swap got.
+const char kSwapRecordText[] =
+    "restore: LiuRen_f -> LiuRen_f_old, LiuRen_f_restore -> LiuRen_f, LiuRen_restore.db -> LiuRen.db\n";
+
+// The names of the note files an unfinished operation writes into the note folder, each
+// written down before its file is made and ended by a NUL (no note name holds one). When
+// the run is killed before its transaction commits, the next open removes the files no
+// case refers to.
+class TNoteJournal {
+ public:
+  explicit TNoteJournal(std::string path) : path_(std::move(path)) {}
+  ~TNoteJournal() { CloseFd(); }
+  TNoteJournal(const TNoteJournal&) = delete;
+  TNoteJournal& operator=(const TNoteJournal&) = delete;
+
+  bool Start() {
+    if (files::Faulted(files::Op::Write, path_)) return false;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  }
+  bool Add(const std::string& noteBase) {
+    if (fd_ < 0 || files::Faulted(files::Op::Write, path_)) return false;
+    std::string line = noteBase;
+    line.push_back('\0');
+    return ::write(fd_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  }
+  // After the commit or after the failed run removed its own notes.
+  void Finish() {
+    CloseFd();
+    files::DeleteFile(path_);
+  }
+
+ private:
+  void CloseFd() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  std::string path_;
+  int fd_ = -1;
+};
 
 void DeleteFiles(const std::vector<std::string>& paths) {
   for (const std::string& p : paths) files::DeleteFile(p);
@@ -93,20 +252,52 @@ std::string NotePathIn(const std::string& noteDir, const AnsiString& base) {
   return noteDir + gbk::ToUtf8(base) + ".rtf";
 }
 
+// The previous version's case files that were converted into a store: the table exists
+// only in a store that converted one, made in the conversion's transaction.
+const char kConvertedTable[] = "converted_old_file";
+const char kCreateConverted[] = "create table if not exists converted_old_file(size integer,checksum text);";
+const char kInsertConverted[] = "insert into converted_old_file(size,checksum) values (?, ?);";
+const char kSelectConverted[] = "select size,checksum from converted_old_file;";
+const char kSelectTableNamed[] = "select name from sqlite_master where type='table' and name=?;";
+
+// Carries the marks of converted old files into a compacted copy, so that it does not
+// convert the same file again.
+bool CopyConvertedMarks(const std::string& fromDb, TSqlConn& to) {
+  TSqlConn from;
+  TContentValues tables, rows;
+  if (!from.Open(fromDb, false, true) || !from.Query(kSelectTableNamed, {std::string(kConvertedTable)}, tables))
+    return false;
+  if (tables.empty()) return true;
+  if (!from.Query(kSelectConverted, {}, rows) || !to.Exec(kCreateConverted)) return false;
+  for (auto& r : rows)
+    if (!to.Exec(kInsertConverted, {static_cast<std::int64_t>(std::atoll(r["size"].c_str())), r["checksum"]}))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Note files
 
 // Writes the note of every case in noteDir that has none; a case whose base name cannot
-// stand for a file there first gets a free one. Either every missing note is written and
-// the renames are stored, or nothing: the notes written are removed again.
-int MRecordBase::WriteMissingNotes(const std::string& noteDir, std::vector<std::string>* created) {
+// stand for a file there first gets a free one. A note that cannot be written (a name too
+// long for the file system, a full disk) does not stop the others: the names of those
+// cases go into failed. 0 when the store cannot be read or the renames cannot be stored
+// (the notes written are removed again), else 1.
+int MRecordBase::WriteMissingNotes(const std::string& noteDir, std::vector<AnsiString>& failed) {
   int n = ReadPrimaryId();
   if (n == -1) return 0;
+  // Only the note folder of this store needs the journal; a staging folder goes whole.
+  const bool own = noteDir == RemarkDir();
+  TNoteJournal journal(TSidePaths(AppDir, DbPath).journal);
+  if (own && !journal.Start()) {
+    LastMessage = kMsgCannotWriteNote;
+    return 0;
+  }
   std::vector<std::string> written;
-  bool ok = true;
-  ok = OpenDb();
+  std::vector<AnsiString> notWritten;
+  bool ok = OpenDb();
   TRecordData rec;
   for (int id = 1; id <= n && ok; ++id) {
     int got = ReadCaseIn(*Db, id, rec);
@@ -121,10 +312,9 @@ int MRecordBase::WriteMissingNotes(const std::string& noteDir, std::vector<std::
       }
     }
     if (files::FileExists(path)) continue;
-    if (!WriteNoteFile(path, rec.remarkText)) {
-      LastMessage = kMsgCannotWriteNote;
-      ok = false;
-      break;
+    if ((own && !journal.Add(gbk::ToUtf8(rec.remarkFile))) || !WriteNoteFile(path, rec.remarkText)) {
+      notWritten.push_back(rec.name);
+      continue;
     }
     written.push_back(path);
   }
@@ -133,15 +323,20 @@ int MRecordBase::WriteMissingNotes(const std::string& noteDir, std::vector<std::
   } else {
     AbortDb();
   }
-  if (!ok) {
-    DeleteFiles(written);
-    return 0;
-  }
-  if (created) created->insert(created->end(), written.begin(), written.end());
+  if (!ok) DeleteFiles(written);
+  if (own) journal.Finish();
+  if (!ok) return 0;
+  failed.insert(failed.end(), notWritten.begin(), notWritten.end());
   return 1;
 }
 
-int MRecordBase::WriteRemarkFiles() { return WriteMissingNotes(RemarkDir(), nullptr); }
+int MRecordBase::WriteRemarkFiles() {
+  std::vector<AnsiString> failed;
+  if (!WriteMissingNotes(RemarkDir(), failed)) return 0;
+  if (failed.empty()) return 1;
+  LastMessage = kMsgNotesNotWritten + NameList(failed);
+  return 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // Backup, restore, delete-all
@@ -202,54 +397,148 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     return 0;
   }
 
-  // 2. Build the restored store beside the current one: a staged store file and a staged
-  // note folder with the backup's notes, the other files of the current note folder and
-  // the notes the restored cases are missing.
-  const std::string noteDir = AppDir + StoreBaseName + "_f";
-  const std::string staging = AppDir + StoreBaseName + "_f_restore";
-  const std::string oldDir = AppDir + StoreBaseName + "_f_old";
-  const std::string stagedDb = files::IncludeTrailingSlash(files::ExtractFilePath(DbPath)) + StoreBaseName + "_restore.db";
-  RemoveOwnDir(staging);
-  RemoveOwnDir(oldDir);
-  if (files::DirectoryExists(staging) || files::DirectoryExists(oldDir) || !DeleteIfExists(stagedDb)) {
+  // 2. Put right what an earlier, interrupted restore left, then build the restored store
+  // beside the current one: a staged store file and a staged note folder with the
+  // current folder's content (subfolders included), the backup's notes over it and the
+  // notes the restored cases are missing.
+  const TSidePaths side(AppDir, DbPath);
+  FinishInterruptedSwap();
+  if (!files::FileExists(side.swapRecord)) {
+    RemoveTree(side.staging);
+    DeleteDbFile(side.stagedDb);
+    // The folder moved aside by a finished swap; never the only copy of the notes, which
+    // FinishInterruptedSwap has put back.
+    if (files::DirectoryExists(side.noteDir)) RemoveTree(side.oldDir);
+  }
+  if (files::FileExists(side.swapRecord) || files::DirectoryExists(side.staging) ||
+      files::DirectoryExists(side.oldDir) || files::FileExists(side.stagedDb)) {
     LastMessage = kMsgCannotRemoveStale;
     return 0;
   }
   auto fail = [&](const AnsiString& msg) {
     LastMessage = msg;
-    RemoveOwnDir(staging);
-    DeleteIfExists(stagedDb);
+    RemoveTree(side.staging);
+    DeleteDbFile(side.stagedDb);
     return 0;
   };
-  if (!files::CreateDir(staging)) return fail(kMsgCannotMakeNoteDir);
-  // The backup's notes go over the current folder's files; every other file stays.
-  if (files::DirectoryExists(noteDir)) {
-    for (const std::string& f : files::FindFiles(noteDir, "*"))
-      if (!files::CopyFile(noteDir + "/" + f, staging + "/" + f)) return fail(kMsgCannotCopyNote);
-  }
+  if (!files::CreateDir(side.staging)) return fail(kMsgCannotMakeNoteDir);
+  // The backup's notes go over the current folder's files; everything else stays.
+  if (files::DirectoryExists(side.noteDir) && !CopyTree(side.noteDir, side.staging)) return fail(kMsgCannotCopyNote);
   for (const std::string& f : notes)
-    if (!files::CopyFile(srcNotes + "/" + f, staging + "/" + f)) return fail(kMsgCannotCopyNote);
-  if (!files::CopyFile(srcDb, stagedDb)) return fail(kMsgCannotCopyDb);
+    if (!files::CopyFile(srcNotes + "/" + f, side.staging + "/" + f)) return fail(kMsgCannotCopyNote);
+  if (!files::CopyFile(srcDb, side.stagedDb)) return fail(kMsgCannotCopyDb);
+  std::vector<AnsiString> notWritten;
   {
     MRecordBase staged;
-    if (staged.OpenBase(stagedDb, false) != 0) return fail(staged.LastMessage);
-    if (!staged.WriteMissingNotes(staging + "/", nullptr)) return fail(staged.LastMessage);
+    if (staged.OpenBase(side.stagedDb, false) != 0) return fail(staged.LastMessage);
+    if (!staged.WriteMissingNotes(side.staging + "/", notWritten)) return fail(staged.LastMessage);
   }
 
-  // 3. Put both in place; a failed rename undoes the ones before it.
-  const bool hadNotes = files::DirectoryExists(noteDir);
-  if (hadNotes && !files::RenameFile(noteDir, oldDir)) return fail(kMsgCannotRename);
-  if (!files::RenameFile(staging, noteDir)) {
-    if (hadNotes) files::RenameFile(oldDir, noteDir);
-    return fail(kMsgCannotRename);
-  }
-  if (!files::RenameFile(stagedDb, DbPath)) {
-    files::RenameFile(noteDir, staging);
-    if (hadNotes) files::RenameFile(oldDir, noteDir);
-    return fail(kMsgCannotRename);
-  }
-  RemoveOwnDir(oldDir);
+  // 3. Put both in place. The swap record, written before the first rename, lets the next
+  // open finish or undo a swap that was cut off; a failed rename undoes the ones before it.
+  // The store's rename decides: before it the current pair stays, after it the restored.
+  if (!files::AtomicWriteFile(side.swapRecord, kSwapRecordText)) return fail(kMsgCannotWriteSwapRecord);
+  auto undo = [&] {
+    FinishInterruptedSwap();
+    if (!files::FileExists(side.swapRecord)) return fail(kMsgCannotRename);
+    // The undo did not go through: every piece stays for the next open to complete it.
+    LastMessage = kMsgCannotRename;
+    return 0;
+  };
+  const bool hadNotes = files::DirectoryExists(side.noteDir);
+  if (hadNotes && !files::RenameFile(side.noteDir, side.oldDir)) return undo();
+  if (!files::RenameFile(side.staging, side.noteDir)) return undo();
+  if (!files::RenameFile(side.stagedDb, DbPath)) return undo();
+  if (RemoveTree(side.oldDir)) files::DeleteFile(side.swapRecord);
+  if (!notWritten.empty()) LastMessage = kMsgNotesNotWritten + NameList(notWritten);
   return 1;
+}
+
+// A restore's swap that was cut off (the swap record is still there): undone while the
+// staged store file has not replaced the store yet, finished once it has. Each step looks
+// at what is on disk, so this can itself be cut off and run again. The folder moved aside
+// is removed only while a note folder stands in its place.
+void MRecordBase::FinishInterruptedSwap() {
+  const TSidePaths side(AppDir, DbPath);
+  if (!files::FileExists(side.swapRecord)) {
+    // No swap under way, yet the note folder is missing and the moved-aside one is there
+    // (a swap cut off by an older version of the program): those are the store's notes.
+    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir))
+      files::RenameFile(side.oldDir, side.noteDir);
+    return;
+  }
+  if (files::FileExists(side.stagedDb)) {
+    // The store is still the current one: the current notes go back.
+    if (!files::DirectoryExists(side.staging) && files::DirectoryExists(side.noteDir) &&
+        !files::RenameFile(side.noteDir, side.staging))
+      return;
+    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.oldDir) &&
+        !files::RenameFile(side.oldDir, side.noteDir))
+      return;
+  } else {
+    // The restored store is in place: the restored notes go with it.
+    if (!files::DirectoryExists(side.noteDir) && files::DirectoryExists(side.staging) &&
+        !files::RenameFile(side.staging, side.noteDir))
+      return;
+    if (!files::DirectoryExists(side.noteDir) || !RemoveTree(side.oldDir)) return;
+  }
+  files::DeleteFile(side.swapRecord);
+}
+
+// The program's store file, dat/LiuRen.db in the program folder: the one whose note folder,
+// staging folders and side files these are. Other store files (a backup, an import source,
+// an export or compaction target) never get their neighbours cleared.
+bool MRecordBase::IsOwnStoreFile() const {
+  std::error_code ec1, ec2;
+  const auto own = std::filesystem::weakly_canonical(AppDir + "dat/" + StoreBaseName + ".db", ec1);
+  const auto mine = std::filesystem::weakly_canonical(DbPath, ec2);
+  return !ec1 && !ec2 && own == mine;
+}
+
+// What killed runs left beside a store that opened: restore's staging files (unless a
+// swap is still to be finished), a compaction file, and notes written for cases whose
+// transaction never committed. Nothing the store refers to is touched.
+void MRecordBase::ClearLeftovers() {
+  const TSidePaths side(AppDir, DbPath);
+  if (!files::FileExists(side.swapRecord)) {
+    RemoveTree(side.staging);
+    DeleteDbFile(side.stagedDb);
+    DeleteWriteTemps(side.stagedDb);
+    DeleteWriteTemps(side.swapRecord);
+  }
+  // Compaction renames its file over the store; one left beside it is never the store.
+  DeleteDbFile(side.back);
+  ClearOrphanNotes();
+}
+
+void MRecordBase::ClearOrphanNotes() {
+  const std::string journal = TSidePaths(AppDir, DbPath).journal;
+  std::string data;
+  if (!files::FileExists(journal) || !files::ReadFile(journal, data)) return;
+  std::set<std::string> used;
+  {
+    TSqlConn conn;
+    TContentValues rows;
+    if (!OpenConn(conn, false) || !conn.Query("select remarkFile from case_data;", {}, rows)) return;
+    for (auto& row : rows) used.insert(row["remarkFile"]);
+  }
+  std::set<std::string> listed;
+  std::size_t start = 0;
+  for (std::size_t end; (end = data.find('\0', start)) != std::string::npos; start = end + 1) {
+    const std::string name = data.substr(start, end - start);
+    // Only names that stand for a file of the note folder (in UTF-8 no byte of a longer
+    // character is a "/" or "\").
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) continue;
+    listed.insert(name);
+    if (!used.count(name)) DeleteIfExists(RemarkDir() + name + ".rtf");
+  }
+  // A killed write leaves its temporary file ".<name>.rtf.XXXXXX"; never a note of its own.
+  const std::string tail = ".rtf.XXXXXX";
+  for (const std::string& f : files::FindFiles(RemarkDir(), ".*"))
+    if (f.size() > tail.size() + 1 && f.compare(f.size() - tail.size(), 5, ".rtf.") == 0 &&
+        listed.count(f.substr(1, f.size() - 1 - tail.size())))
+      files::DeleteFile(RemarkDir() + f);
+  files::DeleteFile(journal);
 }
 
 bool MRecordBase::DeleteAllData() {
@@ -286,19 +575,28 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
   std::vector<AnsiString> classes;
   if (!GetClassNames(classes)) return 0;  // SQLite's message; the list must not be lost
   const int n = src.GetPrimaryId();
-  int count = 0;
+  int count = 0, seen = 0;
   std::vector<std::string> created;
+  std::vector<AnsiString> notImported;
+  TNoteJournal journal(TSidePaths(AppDir, DbPath).journal);
+  if (!journal.Start()) {
+    LastMessage = kMsgCannotWriteNote;
+    return 0;
+  }
   if (!src.OpenDb()) {
+    journal.Finish();
     LastMessage = kMsgCannotOpenImport;
     return 0;
   }
   if (!OpenDb()) {  // SQLite's message
     src.CloseDb();
+    journal.Finish();
     return 0;
   }
   TRecordData rec;
   for (int i = 1; i <= n; ++i) {
     if (!src.GetCaseOpened(i, rec)) continue;
+    ++seen;
     const int before = PrimaryId;
     // The case, its renamed note and the note file go in together.
     bool ok = InBatch() && Db->Exec("savepoint importcase;") && AddCaseOpened(rec) != -1;
@@ -309,7 +607,7 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
         path = MakeRemarkFileName(rec, rec.remarkFile);
         ok = UpdateCaseOpened(rec.id, rec) == 1;
       }
-      if (ok && !WriteNoteFile(path, rec.remarkText)) {
+      if (ok && (!journal.Add(gbk::ToUtf8(rec.remarkFile)) || !WriteNoteFile(path, rec.remarkText))) {
         LastMessage = kMsgCannotWriteNote;
         ok = false;
       }
@@ -329,20 +627,29 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
       Db->Exec("rollback to importcase;");
       Db->Exec("release importcase;");
       PrimaryId = before;
+      notImported.push_back(rec.name);
     }
     Progress(progress, kImportPrefix, count, n);
   }
   src.CloseDb();
+  auto failAll = [&] {
+    DeleteFiles(created);
+    journal.Finish();
+    return 0;
+  };
   if (count > 0 && !SetClassNamesIn(*Db, classes)) {
     AbortDb();
-    DeleteFiles(created);
-    return 0;
+    return failAll();
   }
   if (!CloseDb()) {
     LastMessage = kMsgCannotAdd;
-    DeleteFiles(created);
-    return 0;
+    return failAll();
   }
+  journal.Finish();
+  if (!notImported.empty())
+    LastMessage = kMsgCasesNotImported + NameList(notImported);
+  else if (seen == 0)
+    LastMessage = kMsgNoCasesToImport;
   return count;
 }
 
@@ -390,9 +697,28 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
 }
 
 int MRecordBase::CompactBase(TProgressText* progress) {
-  const std::string back = files::IncludeTrailingSlash(files::ExtractFilePath(DbPath)) + StoreBaseName + "_back.db";
+  // The compacted copy replaces the store file: only a store that opened, whose counter
+  // and whose number of cases could be read, may be replaced. An unreadable file would
+  // otherwise give an empty copy that passes every check.
+  long long total = -1;
+  if (Ready) {
+    TSqlConn conn;
+    TContentValues rows;
+    if (OpenConn(conn, false) && conn.Query("select count(*) as n from case_data;", {}, rows) && rows.size() == 1)
+      total = std::atoll(rows[0]["n"].c_str());
+  }
+  const int stored = Ready ? ReadPrimaryId() : -1;
+  if (total < 0 || stored == -1) {
+    LastMessage = kMsgCompactUnreadable;
+    return 0;
+  }
+  if (total == 0) {
+    LastMessage = kMsgNothingToCompact;
+    return 0;
+  }
+  const std::string back = TSidePaths(AppDir, DbPath).back;
   // A compaction file left by an earlier attempt would add its cases to this one.
-  if (!DeleteIfExists(back)) {
+  if (!DeleteDbFile(back)) {
     LastMessage = kMsgCannotRemoveStale;
     return 0;
   }
@@ -402,11 +728,11 @@ int MRecordBase::CompactBase(TProgressText* progress) {
     MRecordBase dst;
     if (dst.OpenBase(back, false) != 0) {
       LastMessage = dst.LastMessage;
-      DeleteIfExists(back);
+      DeleteDbFile(back);
       return 0;
     }
     std::vector<AnsiString> classes;
-    const int n = PrimaryId;
+    const int n = std::max(stored, PrimaryId);
     // Every case must be read: a case that cannot be read would be lost.
     ok = dst.OpenDb() && OpenDb();
     TRecordData rec;
@@ -422,7 +748,8 @@ int MRecordBase::CompactBase(TProgressText* progress) {
       Progress(progress, kCompactPrefix, count, n);
     }
     CloseDb();
-    ok = ok && read == count && dst.SetClassNamesIn(*dst.Db, classes);
+    ok = ok && read == count && read == total && dst.SetClassNamesIn(*dst.Db, classes) &&
+         CopyConvertedMarks(DbPath, *dst.Db);
     if (ok)
       ok = dst.CloseDb();
     else
@@ -442,12 +769,12 @@ int MRecordBase::CompactBase(TProgressText* progress) {
   }
   if (!ok) {
     LastMessage = kMsgCompactIncomplete;
-    DeleteIfExists(back);
+    DeleteDbFile(back);
     return 0;
   }
   if (!files::RenameFile(back, DbPath)) {
     LastMessage = kMsgCannotRename;
-    DeleteIfExists(back);
+    DeleteDbFile(back);
     return 0;
   }
   if (progress) progress->SetProgressText(kCompactPrefix + "100" + kPercent);
@@ -476,16 +803,23 @@ bool MRecordBase::CleanOldCase(TRecordData& rec) {
 }
 
 // Adds every valid old record, with its note file, in one transaction together with the
-// category list. False (and nothing stored, no note left behind) when any step fails.
-bool MRecordBase::ConvertRecords(const std::string& oldPath, int& count, std::vector<std::string>& created) {
+// category list and the mark of this old file (its size and checksum), so that the file is
+// never converted twice. False (and nothing stored, no note left behind) when a case
+// cannot be stored; a note that cannot be written is left for WriteRemarkFiles to report.
+bool MRecordBase::ConvertRecords(const std::string& oldPath, long long size, const std::string& checksum, int& count,
+                                 std::vector<std::string>& created) {
   count = 0;
   MDataBase dat;
   dat.OpenDatFile(AppDir, 0);
   if (dat.GetPath() != oldPath || !dat.OpenRead()) return false;
+  TNoteJournal journal(TSidePaths(AppDir, DbPath).journal);
+  if (!journal.Start()) {
+    LastMessage = kMsgCannotWriteNote;
+    return false;
+  }
   std::vector<AnsiString> classes;
   const int n = dat.GetRecCount();
-  bool ok = true;
-  OpenDb();
+  bool ok = OpenDb();
   unsigned char buf[kOldRecordSize];
   for (int i = 0; i < n && ok; ++i) {
     if (!dat.ReadRec(i, buf)) continue;
@@ -516,44 +850,85 @@ bool MRecordBase::ConvertRecords(const std::string& oldPath, int& count, std::ve
     }
     ++count;
     const std::string note = RemarkFilePath(rec.remarkFile);
-    if (!files::FileExists(note)) {
-      if (!WriteNoteFile(note, rec.remarkText)) {
-        LastMessage = kMsgCannotWriteNote;
-        ok = false;
-        break;
-      }
+    if (!files::FileExists(note) && journal.Add(gbk::ToUtf8(rec.remarkFile)) && WriteNoteFile(note, rec.remarkText))
       created.push_back(note);
-    }
   }
   dat.CloseDat();
   if (ok) {
     for (const AnsiString& c : DefaultClasses()) AddUnique(classes, c);
     ok = SetClassNamesIn(*Db, classes);
   }
+  if (ok && !(Db->Exec(kCreateConverted) && Db->Exec(kInsertConverted, {static_cast<std::int64_t>(size), checksum}))) {
+    SetSqlError(*Db);
+    ok = false;
+  }
   if (ok)
     ok = CloseDb();
   else
     AbortDb();
-  if (!ok) count = 0;
+  if (!ok) {
+    count = 0;
+    DeleteFiles(created);
+    created.clear();
+  }
+  journal.Finish();
   return ok;
+}
+
+// 1 when the store holds the mark of an old file of this size and checksum, 0 when not,
+// -1 when the store cannot be read.
+int MRecordBase::ConvertedBefore(long long size, const std::string& checksum) {
+  TSqlConn conn;
+  TContentValues tables, rows;
+  if (!OpenConn(conn, false) || !conn.Query(kSelectTableNamed, {std::string(kConvertedTable)}, tables)) return -1;
+  if (tables.empty()) return 0;
+  if (!conn.Query(kSelectConverted, {}, rows)) return -1;
+  const std::string sizeText = Fmt("%lld", size);
+  for (auto& r : rows)
+    if (r["size"] == sizeText && r["checksum"] == checksum) return 1;
+  return 0;
 }
 
 int MRecordBase::ConvertOldBase() {
   const std::string oldPath = AppDir + "dat/" + StoreBaseName + ".dat";
   if (!files::FileExists(oldPath)) return 0;
-  int count = 0;
-  std::vector<std::string> created;
-  if (!ConvertRecords(oldPath, count, created)) {
-    // The old file stays, so the next start converts it again from the beginning.
-    DeleteFiles(created);
+  std::string data;
+  const bool read = files::ReadFile(oldPath, data);
+  const long long size = static_cast<long long>(data.size());
+  const std::string checksum = Checksum(data);
+  const int before = read ? ConvertedBefore(size, checksum) : -1;
+  if (before == -1) {
     LastMessage = kMsgConvertFailed;
     return -1;
   }
-  if (count > 0) WriteRemarkFiles();
-  files::DeleteFile(oldPath);
+  if (before == 1) {
+    // Converted by an earlier start that could not delete it, or was cut off before the
+    // delete: its cases are in the store already.
+    if (files::DeleteFile(oldPath)) return 0;
+    LastMessage = kMsgConvertedBeforeNotDeleted;
+    return -1;
+  }
+  int count = 0;
+  std::vector<std::string> created;
+  if (!ConvertRecords(oldPath, size, checksum, count, created)) {
+    // The old file stays, so the next start converts it again from the beginning.
+    LastMessage = kMsgConvertFailed;
+    return -1;
+  }
+  std::vector<AnsiString> notWritten;
+  const bool notesWalked = count == 0 || WriteMissingNotes(RemarkDir(), notWritten);
+  const bool deleted = files::DeleteFile(oldPath);
   if (count > 0) {
-    LastMessage = gbk::FromUtf8(Fmt(kMsgConvertedUtf8, count));
+    if (!notesWalked)
+      LastMessage = gbk::FromUtf8(Fmt(kMsgConvertedUtf8, count)) + kMsgNotesNotChecked;
+    else if (notWritten.empty())
+      LastMessage = gbk::FromUtf8(Fmt(kMsgConvertedUtf8, count));
+    else
+      LastMessage = gbk::FromUtf8(Fmt(kMsgConvertedNotesMissingUtf8, count)) + NameList(notWritten);
+    if (!deleted) LastMessage += kMsgOldFileNotDeleted;
     return 1;
   }
-  return 0;
+  if (deleted) return 0;
+  LastMessage = kMsgOldFileNotDeleted;
+  return -1;
 }

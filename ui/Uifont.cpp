@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolTip>
@@ -16,6 +18,7 @@
 
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/qt/FormPlace.h"
 
 namespace {
 
@@ -33,6 +36,43 @@ bool SizeValid(int n) { return n >= kMinFontSize && n <= kMaxFontSize; }
 bool IsCompositeLeaf(const QWidget* w) {
   if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)) return true;
   return qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w);
+}
+
+// The menus follow the menu font (and only when asked), not the window's controls.
+bool IsMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+
+// Keeps a control's present font size when its container's font changes.
+void PinFont(QWidget* w) {
+  QFont f = w->font();
+  f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF());
+  w->setFont(f);
+}
+
+int Scaled(int v, float ratio) { return static_cast<int>(static_cast<double>(v) * ratio); }
+
+// Size limits given at design time (a fixed height, a least width, a fixed dialog size)
+// are bounds as well and scale with them. A least size that a control's own layout
+// derives from its contents follows the scaled contents by itself and is left alone.
+void ScaleLimits(QWidget* w, float widthRatio, float heightRatio) {
+  QSize lo = w->minimumSize();
+  QSize hi = w->maximumSize();
+  const bool ownLayout = w->layout() != nullptr;
+  if (hi.width() != QWIDGETSIZE_MAX) {
+    hi.setWidth(Scaled(hi.width(), widthRatio));
+    lo.setWidth(Scaled(lo.width(), widthRatio));
+  } else if (!ownLayout) {
+    lo.setWidth(Scaled(lo.width(), widthRatio));
+  }
+  if (hi.height() != QWIDGETSIZE_MAX) {
+    hi.setHeight(Scaled(hi.height(), heightRatio));
+    lo.setHeight(Scaled(lo.height(), heightRatio));
+  } else if (!ownLayout) {
+    lo.setHeight(Scaled(lo.height(), heightRatio));
+  }
+  if (lo == w->minimumSize() && hi == w->maximumSize()) return;
+  w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  w->setMinimumSize(lo);
+  w->setMaximumSize(hi);
 }
 
 QFont MeasureFont(int size) {
@@ -92,8 +132,12 @@ bool MUiFont::ChangeFormSize(QWidget* form, const QStringList& skip) {
   QFont screenFont(QString::fromUtf8(kMeasureFontUtf8));
   screenFont.setPointSize(n);
   if (ChangeMenuSize) {
+    // Menus made later take the class fonts; the menus and menu bars already made are
+    // windows or hold a font of their own, so they get it directly.
     QApplication::setFont(screenFont, "QMenu");
     QApplication::setFont(screenFont, "QMenuBar");
+    for (QWidget* w : QApplication::allWidgets())
+      if (IsMenu(w)) w->setFont(screenFont);
   }
   QToolTip::setFont(screenFont);
   return true;
@@ -104,7 +148,12 @@ void MUiFont::ChangeControlSize(QWidget* control, float widthRatio, float height
   if (!IsCompositeLeaf(control)) {
     for (QObject* o : control->children()) {
       auto* w = qobject_cast<QWidget*>(o);
-      if (w && !w->isWindow()) children.push_back(w);
+      if (!w || w->isWindow()) continue;
+      if (!IsMenu(w)) {
+        children.push_back(w);
+      } else if (!ChangeMenuSize) {
+        PinFont(w);
+      }
     }
   }
   if (!children.isEmpty()) {
@@ -114,10 +163,7 @@ void MUiFont::ChangeControlSize(QWidget* control, float widthRatio, float height
     for (QWidget* child : children) ChangeControlSize(child, widthRatio, heightRatio, childSize);
   }
   if (SkipNames.contains(control->objectName())) {
-    // Pin the size so that a later change of the container's font does not reach it.
-    QFont f = control->font();
-    f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF());
-    control->setFont(f);
+    PinFont(control);
     return;
   }
   ChangeBounds(control, widthRatio, heightRatio);
@@ -126,18 +172,18 @@ void MUiFont::ChangeControlSize(QWidget* control, float widthRatio, float height
 
 void MUiFont::ChangeBounds(QWidget* control, float widthRatio, float heightRatio) {
   const QRect r = control->geometry();
-  const int w = static_cast<int>(static_cast<double>(r.width()) * widthRatio);
-  const int h = static_cast<int>(static_cast<double>(r.height()) * heightRatio);
+  const int w = Scaled(r.width(), widthRatio);
+  const int h = Scaled(r.height(), heightRatio);
   if (qstrcmp(control->metaObject()->className(), "TImage") == 0) {
     if (auto* label = qobject_cast<QLabel*>(control)) label->clear();
   }
+  ScaleLimits(control, widthRatio, heightRatio);
   if (control->isWindow()) {
     control->resize(w, h);
+    formplace::KeepOnScreen(control);
     return;
   }
-  const int l = static_cast<int>(static_cast<double>(r.left()) * widthRatio);
-  const int t = static_cast<int>(static_cast<double>(r.top()) * heightRatio);
-  control->setGeometry(l, t, w, h);
+  control->setGeometry(Scaled(r.left(), widthRatio), Scaled(r.top(), heightRatio), w, h);
 }
 
 int MUiFont::GetFontSize(const QObject* object) const {

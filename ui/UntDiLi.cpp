@@ -16,6 +16,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -70,10 +71,10 @@ TFrmDiLi::TFrmDiLi(QWidget* parent) : QDialog(parent) {
   auto* left = new QVBoxLayout;
   CboSheng = new QComboBox(this);
   CboSheng->setObjectName(QStringLiteral("CboSheng"));
-  CboSheng->setMaxVisibleItems(18);
+  formplace::SetDropDownRows(CboSheng, 18);
   CboShi = new QComboBox(this);
   CboShi->setObjectName(QStringLiteral("CboShi"));
-  CboShi->setMaxVisibleItems(18);
+  formplace::SetDropDownRows(CboShi, 18);
   BtoDel = new QPushButton(Q("删除"), this);
   BtoDel->setObjectName(QStringLiteral("BtoDel"));
   left->addWidget(CboSheng);
@@ -142,12 +143,9 @@ std::string TFrmDiLi::TablePath() {
 }
 
 void TFrmDiLi::FormCreate() {
-  // The border stays fixed, but at the scaled size: a fixed size would keep the window
-  // from growing with its fonts.
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   UiFont.ChangeFormSize(this);
-  setFixedSize(size());
+  formplace::FixToContents(this);
+  formplace::CentreOnScreen(this);
   DiLiIni = std::make_unique<TIniFile>(TablePath());
   for (int i = 0; i < kProvincesLookedUp; ++i) CboSheng->addItem(qtext::ToQ(CommonNames::ProvinceName[i]));
   CboSheng->setCurrentIndex(0);

@@ -11,6 +11,7 @@
 #include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
 #include "ui/UntMain.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -163,6 +164,7 @@ bool TFrmEditClass::CleanText(AnsiString& text, int max) { return ::CleanText(te
 
 void TFrmEditClass::FormShow() {
   UiFont.ChangeFormSize(this, {});
+  formplace::CentreOnScreen(this);
   itemHeight_ = static_cast<int>(FontPixels(LstClass) * 1.5);
   LstClass->doItemsLayout();
   closed_ = false;

@@ -7,6 +7,7 @@
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -79,7 +80,8 @@ void TFrmExportClass::showEvent(QShowEvent* e) {
 
 void TFrmExportClass::FormShow() {
   UiFont.ChangeFormSize(this, {});
-  setFixedSize(size());  // a dialog border: the user does not resize it
+  formplace::FixToContents(this);  // a dialog border: the user does not resize it
+  formplace::CentreOnScreen(this);
   ChkAll->setChecked(true);
   SetAllChecked(true);
 }

@@ -10,6 +10,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 TFrmFenLei* FrmFenLei = nullptr;
@@ -47,8 +48,8 @@ TFrmFenLei::TFrmFenLei(QWidget* owner) : QDialog(owner) {
   CboFenLei->setEditable(true);
   CboFenLei->setInsertPolicy(QComboBox::NoInsert);
   CboFenLei->lineEdit()->setMaxLength(13);
-  CboFenLei->setMaxVisibleItems(16);
-  CboFenLei->setStyleSheet(QStringLiteral("color: blue;"));
+  formplace::SetDropDownRows(CboFenLei, 16);
+  formplace::SetTextColour(CboFenLei, Qt::blue);
   row->addWidget(Label1);
   row->addWidget(CboFenLei, 1);
   vl->addLayout(row);
@@ -80,6 +81,8 @@ void TFrmFenLei::showEvent(QShowEvent* e) {
 
 void TFrmFenLei::FormShow() {
   UiFont.ChangeFormSize(this, {});
+  formplace::FixToContents(this);
+  formplace::CentreOnScreen(this);
   if (CboFenLei->count() > 0) CboFenLei->setCurrentIndex(0);
 }
 

@@ -37,6 +37,7 @@
 #include "platform/qt/RichEdit.h"
 #include "platform/qt/Skin.h"
 #include "ui/UntOther.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 // ---- globals ----
@@ -250,7 +251,7 @@ void TFrmMain::BuildControls() {
   QFont tbFont(qtext::ToQ(kSongTi));
   tbFont.setPixelSize(16);
   ToolBar1->setFont(tbFont);
-  ToolBar1->setStyleSheet(QStringLiteral("QToolButton { color: blue; }"));
+  formplace::SetTextColour(ToolBar1, Qt::blue);
   auto makeStep = [&](const char* name) {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QString::fromLatin1(name));
@@ -315,7 +316,7 @@ void TFrmMain::BuildControls() {
   auto combo = [&](const char* name, int lines, bool isBold) {
     auto* c = new QComboBox(Panel2);
     c->setObjectName(QString::fromLatin1(name));
-    c->setMaxVisibleItems(lines);
+    formplace::SetDropDownRows(c, lines);
     if (isBold) c->setFont(bold);
     il->addWidget(c);
     return c;

@@ -12,6 +12,7 @@
 #include "calendar/NameTables.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 #include "ui/UntMain.h"
 
@@ -49,6 +50,9 @@ TFrmOtherQi::TFrmOtherQi(QWidget* owner) : QDialog(owner) {
   auto* vl = new QVBoxLayout(this);
   PageSel = new QTabWidget(this);
   PageSel->setObjectName(QStringLiteral("PageSel"));
+  // Both page captions in full: the dialog widens for them rather than cut one short.
+  PageSel->setElideMode(Qt::ElideNone);
+  PageSel->setUsesScrollButtons(false);
   vl->addWidget(PageSel);
   auto page = [this](const char* caption, const char* name, QComboBox** a, const char* la, QComboBox** b,
                      const char* lb, QComboBox** c, const char* lc) {
@@ -87,6 +91,8 @@ TFrmOtherQi::TFrmOtherQi(QWidget* owner) : QDialog(owner) {
 
 void TFrmOtherQi::FormCreate() {
   UiFont.ChangeFormSize(this, {});
+  formplace::FixToContents(this);
+  formplace::CentreOnScreen(this);
   for (int i = 0; i < 12; ++i) {
     const char* branch = DiZhiName[(i + 1) % 12];
     CboYueJiang1->addItem(qtext::ToQ(Fmt(kJiangFmt, branch)));

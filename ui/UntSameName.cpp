@@ -10,6 +10,7 @@
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 TFrmSameName* FrmSameName = nullptr;
@@ -101,12 +102,9 @@ void TFrmSameName::FormShow() {
     LstRecord->setCurrentRow(0);
     LstRecord->setFocus();
   }
-  // The border stays fixed, but at the scaled size: a fixed size would keep the dialog
-  // from growing with its controls.
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   UiFont.ChangeFormSize(this, {});
-  setFixedSize(size());
+  formplace::FixToContents(this);
+  formplace::CentreOnScreen(this);
 }
 
 bool TFrmSameName::CheckSelected() {

@@ -22,6 +22,7 @@
 #include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
 #include "ui/UntMain.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 TFrmSearch* FrmSearch = nullptr;
@@ -134,7 +135,7 @@ TFrmSearch::TFrmSearch(QWidget* owner) : QDialog(owner) {
   classEdit->SetMaxLength(20);
   CboClass->setLineEdit(classEdit);
   CboClass->setInsertPolicy(QComboBox::NoInsert);
-  CboClass->setMaxVisibleItems(16);
+  formplace::SetDropDownRows(CboClass, 16);
   CboClass->setGeometry(50, 41, 150, 22);
   ChkClass = new QCheckBox(Q("全字匹配"), this);
   ChkClass->setObjectName(QStringLiteral("ChkClass"));
@@ -148,14 +149,14 @@ TFrmSearch::TFrmSearch(QWidget* owner) : QDialog(owner) {
   RdoSex = new QGroupBox(Q("性别"), this);
   RdoSex->setObjectName(QStringLiteral("RdoSex"));
   RdoSex->setGeometry(10, 162, 270, 44);
-  auto* sexRow = new QHBoxLayout(RdoSex);
-  sexRow->setContentsMargins(8, 2, 8, 2);
+  // Three columns below the caption, placed like every other control of the dialog so
+  // that they scale with it: the frame of a layout would not shrink with the fonts.
   auto* sexGroup = new QButtonGroup(this);
   const char* sexes[3] = {"无", "男", "女"};
   for (int i = 0; i < 3; ++i) {
     RdoSexItems[i] = new QRadioButton(Q(sexes[i]), RdoSex);
+    RdoSexItems[i]->setGeometry(8 + i * 86, 18, 80, 22);
     sexGroup->addButton(RdoSexItems[i], i);
-    sexRow->addWidget(RdoSexItems[i], 1);
   }
 
   LblY1 = label("起课年从", "LblY1", 10, 217, 62);
@@ -171,7 +172,7 @@ TFrmSearch::TFrmSearch(QWidget* owner) : QDialog(owner) {
 
   CboProv = new QComboBox(this);
   CboProv->setObjectName(QStringLiteral("CboProv"));
-  CboProv->setMaxVisibleItems(25);
+  formplace::SetDropDownRows(CboProv, 25);
   CboProv->setGeometry(10, 245, 270, 22);
 
   Bevel1 = new QFrame(this);
@@ -245,12 +246,9 @@ void TFrmSearch::FormShow() {
   EdtComment->SetText(c.RemarkOn != 0 ? AnsiString(c.Remark) : AnsiString());
   EdtEvent->SetText(c.QuestionOn != 0 ? AnsiString(c.Question) : AnsiString());
   Tag = 0;
-  // The border stays fixed, but at the scaled size: a fixed size would keep the dialog
-  // from growing with its controls.
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   UiFont.ChangeFormSize(this, {});
-  setFixedSize(size());
+  formplace::FixToContents(this);
+  formplace::CentreOnScreen(this);
 }
 
 void TFrmSearch::BtoAllClick() {

@@ -19,6 +19,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -90,7 +91,7 @@ TFrmSet::TFrmSet(QWidget* parent) : QDialog(parent) {
   CboSelDate = new QComboBox(this);
   CboSelDate->setObjectName(QStringLiteral("CboSelDate"));
   CboSelDate->addItems({Q("北京时间"), Q("真太阳时"), Q("地方时")});
-  CboSelDate->setStyleSheet(QStringLiteral("QComboBox { color: blue; }"));
+  formplace::SetTextColour(CboSelDate, Qt::blue);
   LblSelDate->setBuddy(CboSelDate);
   dateCol->addWidget(LblSelDate);
   dateCol->addWidget(CboSelDate);
@@ -122,7 +123,7 @@ TFrmSet::TFrmSet(QWidget* parent) : QDialog(parent) {
   CboUiSize->setObjectName(QStringLiteral("CboUiSize"));
   CboUiSize->setEditable(true);
   CboUiSize->setInsertPolicy(QComboBox::NoInsert);
-  CboUiSize->setMaxVisibleItems(15);
+  formplace::SetDropDownRows(CboUiSize, 15);
   fl->addWidget(ChkMenuSize);
   fl->addWidget(CboUiSize);
   RdoSheHai = new TRadioGroup(Q("涉害法计算"), {Q("直取孟仲季"), Q("算涉害深浅")}, this);
@@ -149,6 +150,8 @@ TFrmSet::TFrmSet(QWidget* parent) : QDialog(parent) {
   connect(Btncancel, &QPushButton::clicked, this, &QDialog::reject);
 
   FormCreate();
+  formplace::FixToContents(this);
+  formplace::CentreOnScreen(this);
 }
 
 TFrmSet::~TFrmSet() = default;

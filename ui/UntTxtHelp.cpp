@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/StringRes.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -75,7 +76,10 @@ TFrmTxtHelp::TFrmTxtHelp(QWidget* parent) : QDialog(parent) {
   FormCreate();
 }
 
-void TFrmTxtHelp::FormCreate() { UiFont.ChangeFormSize(this); }
+void TFrmTxtHelp::FormCreate() {
+  UiFont.ChangeFormSize(this);
+  formplace::CentreOnScreen(this);
+}
 
 std::string TFrmTxtHelp::TextsPath() {
   return files::IncludeTrailingSlash(files::ProgramDir()) + "resources/txthelp.txt";

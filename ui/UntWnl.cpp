@@ -24,6 +24,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
 #include "ui/UntMain.h"
 
@@ -198,7 +199,7 @@ TFrmWnl::TFrmWnl(QWidget* owner) : QWidget(owner, Qt::Window), picture_(new QIma
     auto* c = new QComboBox(this);
     c->setObjectName(QString::fromLatin1(name));
     c->setFont(SongTi(13, true));
-    c->setMaxVisibleItems(visible);
+    formplace::SetDropDownRows(c, visible);
     c->setGeometry(460, y, 78, 22);
     return c;
   };
@@ -239,7 +240,7 @@ TFrmWnl::TFrmWnl(QWidget* owner) : QWidget(owner, Qt::Window), picture_(new QIma
 
   FormCreate();
   setFixedSize(size());
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  formplace::CentreOnScreen(this);
 }
 
 TFrmWnl::~TFrmWnl() {

@@ -20,6 +20,7 @@
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichEdit.h"
+#include "platform/qt/FormPlace.h"
 #include "ui/Imcode.h"
 #include "ui/UntFLei.h"
 #include "ui/UntMain.h"
@@ -497,7 +498,7 @@ void TFrmMain::LoaderDone(std::shared_ptr<TLoaderResult> result) {
 
 void TFrmMain::SetSaveButton(bool stored) {
   SbtoSave->setText(qtext::ToQ(stored ? kSaveOld : kSaveNew));
-  SbtoSave->setStyleSheet(stored ? QStringLiteral("color: blue;") : QStringLiteral("color: black;"));
+  formplace::SetTextColour(SbtoSave, stored ? Qt::blue : Qt::black);
   saveButtonBlue_ = stored;
 }
 

@@ -27,6 +27,7 @@ const AnsiString kMsgRestoreFolder = T("请选择要还原的数据位置：");
 const AnsiString kMsgNoBackupDb = T("没有要还原的的db数据文件！");
 const AnsiString kMsgNoBackupNotes = T("没有要还原的评语文件夹！");
 const AnsiString kMsgRestored = T("成功还原，请重新打开软件！");
+const AnsiString kLineBreak = "\r\n";
 
 const AnsiString kMsgBackupFolder = T("请选择备份位置：");
 const AnsiString kBackupPrefix = T("QuembyVorlanth_备份_");
@@ -158,11 +159,15 @@ void TFrmMain::N3Click() {
     return;
   }
   // The store checks the backup and swaps it in whole; the current files stay until then.
+  CaseBase.LastMessage.clear();  // after a success it names the notes that could not be written
   if (!CaseBase.RestoreFrom(dir)) {
     dlg::ShowMessage(CaseBase.LastMessage);
     return;
   }
-  dlg::ShowMessage(kMsgRestored);
+  if (CaseBase.LastMessage.empty())
+    dlg::ShowMessage(kMsgRestored);
+  else
+    dlg::ShowMessage(CaseBase.LastMessage + kLineBreak + kMsgRestored);
   Terminate();
 }
 
@@ -240,7 +245,8 @@ void TFrmMain::db1Click() {
   CaseBase.LastMessage.clear();  // no stale text of an earlier command
   const int n = CaseBase.ImportBase(file, &progress);
   if (n > 0) {
-    dlg::ShowMessage(Format1(kMsgImported, n) + kMsgRestart);
+    // The store names the cases that could not go in, if any.
+    dlg::ShowMessage(Format1(kMsgImported, n) + CaseBase.LastMessage + kMsgRestart);
     Terminate();
     return;
   }

@@ -1,6 +1,7 @@
 // Times the calendar over 1900..2100: every day solar -> lunar -> solar, every solar term,
-// and the lunar-year layout on its own; then lunar -> solar for dates in no order, as when
-// a case list sorts by lunar date. Prints medians; also counts round trips that fail.
+// and the lunar-year layout on its own; then solar -> lunar and lunar -> solar for dates in
+// no order on one object, as when a case list sorts by date. Prints medians (with the goal
+// beside the random solar -> lunar figure); also counts round trips that fail.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -71,8 +72,28 @@ int main() {
     layouts.push_back(MicrosSince(t0));
   }
 
+  // Solar dates of 1900..2100 in random order through one fresh object: the first date of
+  // each lunar year lays it out, every later one finds the layout kept.
+  std::vector<double> randomToLunar;
+  double randomToLunarTotal = 0;
+  {
+    std::mt19937 rng(2);
+    std::uniform_int_distribution<int> day(0, static_cast<int>(last - first));
+    MYiDateEx one;
+    for (int i = 0; i < 100000; ++i) {
+      d.JdToDateTime(first + day(rng));
+      const DateTimeRec solar{static_cast<std::int16_t>(d.Year), static_cast<std::int16_t>(d.Month),
+                              static_cast<std::int16_t>(d.Day), 10, 30};
+      DateTimeRec lunar{};
+      const auto t0 = Clock::now();
+      one.SolarToLunar(solar, lunar);
+      randomToLunar.push_back(MicrosSince(t0));
+      randomToLunarTotal += randomToLunar.back();
+    }
+  }
+
   // Lunar dates of 1900..2100 in random order (a third of them leap months or day 30s that
-  // may not exist), through one object: its kept layouts rarely fit the next date.
+  // may not exist), through one object.
   std::vector<double> shuffled;
   double shuffledTotal = 0;
   {
@@ -94,6 +115,9 @@ int main() {
   std::printf("days 1900..2100: %ld, round-trip failures: %ld\n", days, mismatches);
   std::printf("median solar -> lunar: %.2f us\n", Median(toLunar));
   std::printf("median lunar -> solar, day after day: %.2f us\n", Median(toSolar));
+  std::printf("solar -> lunar, 100000 dates of 1900..2100 in random order, one object: median %.2f us "
+              "(goal: under 5 us), mean %.2f us\n",
+              Median(randomToLunar), randomToLunarTotal / randomToLunar.size());
   std::printf("lunar -> solar, 10000 dates in random order: median %.2f us, total %.0f ms\n",
               Median(shuffled), shuffledTotal / 1000);
   std::printf("solar terms: %ld, median per term: %.2f us\n", termCount, Median(terms));

@@ -71,8 +71,56 @@ TTextAttributes TRichEdit::AttributesOf(const QTextCharFormat& f) const {
   return a;
 }
 
+QTextCursor TRichEdit::Cursor() const { return holdDepth_ > 0 ? held_ : textCursor(); }
+
+void TRichEdit::SetCursor(const QTextCursor& c) {
+  if (holdDepth_ > 0)
+    held_ = c;
+  else
+    setTextCursor(c);
+}
+
+void TRichEdit::BeginUpdate() {
+  if (holdDepth_++ > 0) return;
+  held_ = textCursor();
+  scrollWhenShown_ = false;
+  // One open edit: the document reports its changes, and is laid out, when it closes.
+  held_.beginEditBlock();
+}
+
+void TRichEdit::EndUpdate() {
+  if (holdDepth_ == 0 || --holdDepth_ > 0) return;
+  held_.endEditBlock();
+  if (clearedWhileHeld_) document()->clearUndoRedoStacks();
+  clearedWhileHeld_ = false;
+  setTextCursor(held_);  // also brings the caret into view
+  if (scrollWhenShown_) ensureCursorVisible();
+  held_ = QTextCursor();
+}
+
+void TRichEdit::ScrollCaret() {
+  if (holdDepth_ > 0)
+    scrollWhenShown_ = true;
+  else
+    ensureCursorVisible();
+}
+
 void TRichEdit::Clear() {
-  clear();
+  if (holdDepth_ > 0) {
+    // Inside a hold the old text goes within the open edit, so that the document still
+    // reports one change and is laid out once; the empty line left gets the formats of a
+    // new document. The undo history is dropped at the end of the hold, as clear() drops it.
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(QTextCharFormat());
+    c.setCharFormat(QTextCharFormat());
+    held_ = c;
+    clearedWhileHeld_ = true;
+  } else {
+    clear();
+  }
   cur_ = def_;
   para_ = TParaAttributes{};
 }
@@ -84,7 +132,7 @@ void TRichEdit::SetDefAttributes(const TTextAttributes& a) {
 }
 
 TTextAttributes TRichEdit::SelAttributes() const {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   if (!c.hasSelection()) return cur_;
   QTextCursor first(document());
   first.setPosition(c.selectionStart() + 1);
@@ -93,14 +141,14 @@ TTextAttributes TRichEdit::SelAttributes() const {
 
 template <class F>
 void TRichEdit::ApplyChar(F f) {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   QTextCharFormat fmt;
   f(fmt);
   c.mergeCharFormat(fmt);
 }
 
 void TRichEdit::SetSelColor(TColor color) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Color = color;
     return;
   }
@@ -108,7 +156,7 @@ void TRichEdit::SetSelColor(TColor color) {
 }
 
 void TRichEdit::SetSelStyle(unsigned style) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Style = style;
     return;
   }
@@ -116,7 +164,7 @@ void TRichEdit::SetSelStyle(unsigned style) {
 }
 
 void TRichEdit::SetSelSize(int size) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Size = size;
     return;
   }
@@ -124,7 +172,7 @@ void TRichEdit::SetSelSize(int size) {
 }
 
 void TRichEdit::SetSelName(const std::string& name) {
-  if (!textCursor().hasSelection()) {
+  if (!Cursor().hasSelection()) {
     cur_.Name = name;
     return;
   }
@@ -136,14 +184,14 @@ void TRichEdit::SetParagraphAlignment(int alignment) {
   para_.Alignment = alignment;
   QTextBlockFormat b;
   b.setAlignment(QtAlign(alignment));
-  textCursor().mergeBlockFormat(b);
+  Cursor().mergeBlockFormat(b);
 }
 
 void TRichEdit::SetParagraphFirstIndent(int indent) {
   para_.FirstIndent = indent;
   QTextBlockFormat b;
   b.setTextIndent(indent * kPixelsPerPoint);
-  textCursor().mergeBlockFormat(b);
+  Cursor().mergeBlockFormat(b);
 }
 
 TParaAttributes TRichEdit::Paragraph() const { return para_; }
@@ -154,7 +202,7 @@ void TRichEdit::AppendPlain(const std::string& gbk, bool finalBreak) {
   QTextBlockFormat bf = c.blockFormat();
   bf.setAlignment(QtAlign(para_.Alignment));
   bf.setTextIndent(para_.FirstIndent * kPixelsPerPoint);
-  c.setBlockFormat(bf);
+  if (bf != c.blockFormat()) c.setBlockFormat(bf);  // mostly it already has it
   QTextCharFormat cf = FormatOf(cur_);
   QString text = qtext::ToQ(gbk);
   c.beginEditBlock();
@@ -173,30 +221,30 @@ void TRichEdit::AppendPlain(const std::string& gbk, bool finalBreak) {
   }
   if (finalBreak) c.insertBlock(bf, cf);
   c.endEditBlock();
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 void TRichEdit::LinesAdd(const std::string& gbkBlock) { AppendPlain(gbkBlock, true); }
 
-int TRichEdit::SelStart() const { return textCursor().selectionStart(); }
+int TRichEdit::SelStart() const { return Cursor().selectionStart(); }
 
 void TRichEdit::SetSelStart(int pos) {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   c.setPosition(std::clamp(pos, 0, TextLength()));
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 int TRichEdit::SelLength() const {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   return c.selectionEnd() - c.selectionStart();
 }
 
 void TRichEdit::SetSelLength(int len) {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   int start = c.selectionStart();
   c.setPosition(start);
   c.setPosition(std::clamp(start + std::max(len, 0), 0, TextLength()), QTextCursor::KeepAnchor);
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 int TRichEdit::TextLength() const { return document()->characterCount() - 1; }
@@ -220,9 +268,9 @@ std::string TRichEdit::Text() const {
 }
 
 void TRichEdit::ClearSelection() {
-  QTextCursor c = textCursor();
+  QTextCursor c = Cursor();
   c.removeSelectedText();
-  setTextCursor(c);
+  SetCursor(c);
 }
 
 std::string TRichEdit::FontName() const { return qtext::ToGbk(font().family()); }

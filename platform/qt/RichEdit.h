@@ -9,6 +9,7 @@
 // Files: LoadFromFile/SaveToFile read and write RTF in rich-text mode and GBK plain text
 // (CR LF lines) in plain-text mode; a file without an RTF header is always read as plain
 // text in the default attributes. Their paths are file-system (UTF-8) paths.
+#include <QTextCursor>
 #include <QTextEdit>
 #include <string>
 
@@ -43,7 +44,14 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   int TextLength() const override;
   int FontSize() const override;
   void SetFocus() override { setFocus(); }
-  void ScrollCaret() override { ensureCursorVisible(); }
+  void ScrollCaret() override;
+  // While held, every change goes into the document as one edit (one undo step; none when
+  // the text starts with Clear, which drops the history) through a cursor of its own; the
+  // document is laid out, the widget's cursor set and the caret scrolled into view when
+  // the hold ends. Loading a file or a model replaces the document and is not for a held pane.
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  bool Held() const { return holdDepth_ > 0; }
   std::string Text() const override;
 
   // Editing commands.
@@ -90,9 +98,16 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   QTextCharFormat FormatOf(const TTextAttributes& a) const;
   TTextAttributes AttributesOf(const QTextCharFormat& f) const;
   void AppendPlain(const std::string& gbk, bool finalBreak);
+  // The cursor the sink works with: the widget's, or the held one during a hold.
+  QTextCursor Cursor() const;
+  void SetCursor(const QTextCursor& c);
 
   TTextAttributes def_;
   TTextAttributes cur_;  // insertion format
   TParaAttributes para_;
   bool plain_ = false;
+  int holdDepth_ = 0;
+  QTextCursor held_;
+  bool scrollWhenShown_ = false;
+  bool clearedWhileHeld_ = false;
 };

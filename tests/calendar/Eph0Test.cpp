@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -31,6 +32,8 @@ struct JdCase {
   double day;
   double jd;
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const JdCase& c, std::ostream* os) { *os << c.name; }
 
 class JulianDayTest : public ::testing::TestWithParam<JdCase> {};
 
@@ -120,6 +123,7 @@ struct RoundCase {
   int year, month, day, hour, minute, second;
   DateTimeRec expected;
 };
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
 
 class JdToDateRecTest : public ::testing::TestWithParam<RoundCase> {};
 
@@ -161,6 +165,7 @@ struct DeltaTCase {
   double seconds;
   double tolerance;
 };
+void PrintTo(const DeltaTCase& c, std::ostream* os) { *os << c.name; }
 
 class DeltaTTest : public ::testing::TestWithParam<DeltaTCase> {};
 

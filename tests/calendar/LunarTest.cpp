@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -200,6 +202,8 @@ struct LayoutCase {
   int leap;
   int monthNo[14];
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class LayoutTest : public SsqTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -243,6 +247,40 @@ TEST_F(SsqTest, LayoutTakesTheYearOfTheDay) {
   EXPECT_LT(ssq.QiDays[0], solstice - 300);
   ssq.CalcLunarYear(solstice);
   EXPECT_EQ(ssq.QiDays[0], solstice);
+}
+
+TEST_F(SsqTest, CopiesLayOutOnTheirOwnAfterTheOriginalIsGone) {
+  // Layouts are kept inside the object; a copy (and an assigned object) must not lean on
+  // what the original holds.
+  auto layoutOf = [](SSQ_class& s, int day) {
+    s.CalcLunarYear(day);
+    std::vector<int> v(s.ShuoDays, s.ShuoDays + 15);
+    v.insert(v.end(), s.MonthNo, s.MonthNo + 14);
+    v.push_back(s.Leap);
+    return v;
+  };
+  const int days[] = {Day(2034, 1, 5), Day(2023, 6, 1), Day(2034, 1, 6), Day(1700, 3, 3)};
+  std::vector<std::vector<int>> expected;
+  for (const int d : days) {
+    SSQ_class fresh;
+    fresh.LoadCorrections();
+    expected.push_back(layoutOf(fresh, d));
+  }
+
+  auto original = std::make_unique<SSQ_class>();
+  original->LoadCorrections();
+  original->CalcLunarYear(days[0]);
+  original->CalcLunarYear(days[1]);
+  SSQ_class copied(*original);
+  SSQ_class assigned;
+  assigned = *original;
+  original.reset();
+  for (SSQ_class* s : {&copied, &assigned}) {
+    for (std::size_t i = 0; i < std::size(days); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(layoutOf(*s, days[i]), expected[i]);
+    }
+  }
 }
 
 TEST_F(SsqTest, AncientCalendarsHaveNoLeapIndex) {

@@ -224,8 +224,8 @@ TEST_F(LunarToSolarFast, EveryLunarDateOfEvery37thYearFromMinus4000MatchesThePla
 }
 
 TEST_F(LunarToSolarFast, ShuffledDatesMatchThePlainWalk) {
-  // Dates in no order, as when a list of cases is sorted: the kept layouts are replaced
-  // all the time. Also odd numbers (day 0 and 31, months 0 and 13).
+  // Dates in no order, as when a list of cases is sorted: most dates come back to a year
+  // laid out long before. Also odd numbers (day 0 and 31, months 0 and 13).
   std::mt19937 rng(20261219);
   std::uniform_int_distribution<int> year(1890, 2110);
   std::uniform_int_distribution<int> month(0, 13);

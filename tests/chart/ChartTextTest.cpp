@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 
 #include "ChartFixture.h"
 
@@ -148,6 +149,8 @@ struct HeaderCase {
   float lon;
   std::vector<std::string> lines;  // lines 0 to 4 (or 5)
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.label; }
 
 class ChartHeaderTest : public ChartTextTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -212,6 +215,7 @@ struct LunarTextCase {
   int lunar, leap;
   const char* line;  // line 3 (Beijing time), the lunar text
 };
+void PrintTo(const LunarTextCase& c, std::ostream* os) { *os << c.label; }
 
 class LunarTextTest : public ChartTextTest, public ::testing::WithParamInterface<LunarTextCase> {};
 

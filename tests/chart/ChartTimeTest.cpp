@@ -2,6 +2,8 @@
 // cast and what a failed cast leaves behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ChartFixture.h"
 #include "platform/Files.h"
 
@@ -83,6 +85,8 @@ struct PillarCase {
   DateTimeRec panTime;
   DateTimeRec lunarTime;
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const PillarCase& c, std::ostream* os) { *os << c.label; }
 
 class PillarTest : public ChartTimeTest, public ::testing::WithParamInterface<PillarCase> {};
 
@@ -178,6 +182,7 @@ struct ErrorCase {
   int lunar, leap;
   const char* text;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
 
 class ChartErrorTest : public ChartTimeTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -231,6 +236,7 @@ struct InvalidCase {
   void (*set)(TRecordData&);
   const char* text;
 };
+void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.label; }
 
 class InvalidValueTest : public ChartTimeTest, public ::testing::WithParamInterface<InvalidCase> {};
 

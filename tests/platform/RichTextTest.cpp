@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/TestSupport.h"
 
 namespace {
@@ -13,6 +15,8 @@ struct BlockCase {
   std::vector<std::string> blocks;
   Lines lines;  // Lines() afterwards
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockLines : public testing::TestWithParam<BlockCase> {};
 

@@ -116,6 +116,8 @@ struct PlainCase {
   const char* rtf;
   const char* text;  // UTF-8
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
 
 class RtfPlainText : public testing::TestWithParam<PlainCase> {};
 

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 
 #include "PrintToPdf.h"
 #include "platform/Files.h"
@@ -300,6 +301,170 @@ TEST(RichEditRtfTest, SetRtfTextRefusesPlainText) {
   edit.LinesAdd("keep");
   EXPECT_FALSE(edit.SetRtfText("not rtf"));
   EXPECT_EQ(edit.Text(), "keep\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Writes through the sink, noting what it reads back on the way into `seen`.
+// Counts the emissions of one signal from the moment it is made.
+struct SignalCount {
+  int count = 0;
+  template <class Sender, class Signal>
+  SignalCount(Sender* s, Signal sig) {
+    QObject::connect(s, sig, s, [this] { ++count; });
+  }
+};
+
+struct HoldCase {
+  const char* name;
+  std::function<void(TRichEdit&)> before;  // content already in the pane, not held
+  std::function<void(TRichEditSink&, std::vector<std::string>&)> write;
+};
+
+std::string Describe(const TTextAttributes& a) {
+  return std::to_string(a.Color) + "/" + std::to_string(a.Size) + "/" + std::to_string(a.Style) + "/" + a.Name;
+}
+
+void Mark(TRichEditSink& s, int pos, TColor c) {
+  s.SetSelStart(pos);
+  s.SetSelLength(1);
+  s.SetSelColor(c);
+}
+
+const HoldCase kHoldCases[] = {
+    {"ChartLikeText", nullptr,
+     [](TRichEditSink& s, std::vector<std::string>& seen) {
+       s.Clear();
+       TTextAttributes def = s.DefAttributes();
+       def.Size = s.FontSize();
+       def.Color = clBlack;
+       def.Style = 0;
+       s.SetDefAttributes(def);
+       s.SetParagraphAlignment(taLeftJustify);
+       s.SetParagraphFirstIndent(9);
+       s.LinesAdd(G("求测人：某人\r\n占问事宜：求财"));
+       s.SetSelColor(clBlue);
+       s.LinesAdd(G("干支：甲辰年"));
+       s.SetSelStyle(fsBold);
+       s.SetSelSize(def.Size + 2);
+       const int start = s.TextLength();
+       seen.push_back(std::to_string(start));
+       s.LinesAdd(G("　　　贵后阴玄"));
+       Mark(s, start + 3, clRed);
+       seen.push_back(Describe(s.SelAttributes()));
+       Mark(s, start + 5, clMaroon);
+       s.LinesAdd("\r\n");
+       seen.push_back(Describe(s.SelAttributes()));
+       s.SetFocus();
+       s.SetSelStart(0);
+       s.SetSelLength(0);
+       s.ScrollCaret();
+     }},
+    {"ClearOfAFullPane",
+     [](TRichEdit& e) {
+       e.SetSelColor(clGreen);
+       for (int i = 0; i < 80; ++i) e.LinesAdd(G("旧的一行 ") + std::to_string(i));
+       e.SetSelStart(40);
+       e.SetSelLength(7);
+     },
+     [](TRichEditSink& s, std::vector<std::string>& seen) {
+       seen.push_back(std::to_string(s.SelStart()) + "+" + std::to_string(s.SelLength()));
+       seen.push_back(Describe(s.SelAttributes()));
+       s.Clear();
+       seen.push_back(Describe(s.SelAttributes()));
+       s.LinesAdd(G("新"));
+       s.SetSelStart(1);
+       s.SetSelLength(5);
+       seen.push_back(std::to_string(s.SelLength()));
+     }},
+    {"SelectionLeftAtTheEnd",
+     [](TRichEdit& e) { e.LinesAdd("abc"); },
+     [](TRichEditSink& s, std::vector<std::string>& seen) {
+       s.SetParagraphAlignment(taCenter);
+       s.LinesAdd(G("甲乙丙丁"));
+       s.SetSelStart(5);
+       s.SetSelLength(2);
+       s.SetSelStyle(fsUnderline);
+       seen.push_back(Describe(s.SelAttributes()));
+       seen.push_back(std::to_string(s.Paragraph().Alignment));
+       seen.push_back(s.Text());
+     }},
+};
+
+class RichEditHoldTest : public ::testing::TestWithParam<HoldCase> {};
+
+// A held pane ends up exactly as a pane written change by change, and tells its document
+// about the changes once.
+TEST_P(RichEditHoldTest, HeldWritingGivesTheSamePane) {
+  const HoldCase& c = GetParam();
+  TRichEdit direct, held;
+  for (TRichEdit* e : {&direct, &held}) {
+    e->resize(300, 200);
+    e->show();
+    if (c.before) c.before(*e);
+  }
+  std::vector<std::string> seenDirect, seenHeld;
+  SignalCount directChanges(direct.document(), &QTextDocument::contentsChange);
+  c.write(direct, seenDirect);
+  SignalCount changes(held.document(), &QTextDocument::contentsChange);
+  held.BeginUpdate();
+  c.write(held, seenHeld);
+  EXPECT_TRUE(held.Held());
+  EXPECT_EQ(changes.count, 0);
+  held.EndUpdate();
+  EXPECT_FALSE(held.Held());
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_GT(directChanges.count, changes.count);
+
+  EXPECT_EQ(seenHeld, seenDirect);
+  EXPECT_EQ(held.document()->toHtml(), direct.document()->toHtml());
+  EXPECT_EQ(held.Text(), direct.Text());
+  EXPECT_EQ(held.textCursor().anchor(), direct.textCursor().anchor());
+  EXPECT_EQ(held.textCursor().position(), direct.textCursor().position());
+  TRichDocument a(10), b(10);
+  direct.ToDocument(a);
+  held.ToDocument(b);
+  EXPECT_EQ(b.Paragraphs(), a.Paragraphs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, RichEditHoldTest, ::testing::ValuesIn(kHoldCases),
+                         [](const ::testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });
+
+TEST(RichEditHold, NestedHoldsEndWithTheOutermost) {
+  TRichEdit edit;
+  SignalCount changes(edit.document(), &QTextDocument::contentsChange);
+  edit.BeginUpdate();
+  edit.LinesAdd("a");
+  edit.BeginUpdate();
+  edit.LinesAdd("b");
+  edit.EndUpdate();
+  EXPECT_TRUE(edit.Held());
+  EXPECT_EQ(changes.count, 0);
+  edit.EndUpdate();
+  EXPECT_FALSE(edit.Held());
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_EQ(edit.SelStart(), edit.TextLength());
+  // An end without a begin changes nothing.
+  edit.EndUpdate();
+  EXPECT_FALSE(edit.Held());
+  edit.LinesAdd("c");
+  EXPECT_EQ(edit.Text(), "a\r\nb\r\nc\r\n");
+  // The held text is one edit for undo.
+  edit.BeginUpdate();
+  edit.LinesAdd("d");
+  edit.LinesAdd("e");
+  edit.EndUpdate();
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "a\r\nb\r\nc\r\n");
+  // A held text that starts with Clear leaves nothing to undo: Clear drops the history.
+  edit.BeginUpdate();
+  edit.Clear();
+  edit.LinesAdd("f");
+  edit.EndUpdate();
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "f\r\n");
 }
 
 }  // namespace

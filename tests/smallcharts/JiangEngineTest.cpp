@@ -1,11 +1,13 @@
 // The first small method's engine: lessons, personal charts, kin, clicks and the 太极
-// switch, worked out by hand from the counting rules.
+// switch, worked out by hand from the counting rules; the memo texts and the shipped
+// analysis file read against the engine's tables.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "calendar/NameTables.h"
+#include "platform/Files.h"
 #include "smallcharts/Jiangliuren.h"
 #include "support/TestSupport.h"
 
@@ -525,7 +527,7 @@ TEST(JiangTexts, ShortSectionsLeaveOutTheirBlocks) {
   EXPECT_EQ(memo.blocks, want);
 }
 
-TEST(JiangTexts, ShippedResourceHasTheTenEmptySections) {
+TEST(JiangTexts, MissingTextFileLeavesOnlyTheTianKongLine) {
   TempProgramDir dir;
   MJiangLiuRen e;
   TMemoLines memo;
@@ -533,6 +535,192 @@ TEST(JiangTexts, ShippedResourceHasTheTenEmptySections) {
   EXPECT_TRUE(e.Lines.empty());
   ASSERT_TRUE(e.Cast(Request(JiangTimeKe, 2024, 3, 5, 10)));
   EXPECT_EQ(memo.blocks.size(), 1u) << "the 天空 line alone";
+}
+
+// ---- the shipped analysis texts ----
+
+std::string ShippedTexts() {
+  std::string here = __FILE__;  // .../tests/smallcharts/JiangEngineTest.cpp
+  std::string data;
+  files::ReadFile(files::ExtractFilePath(here) + "../../resources/program/resources/JiangRen.txt", data);
+  return data;
+}
+
+// The engine's rows of one section of the shipped file.
+std::vector<AnsiString> ShippedRows(const char* section) {
+  MJiangLiuRen e;
+  e.LoadLines(ShippedTexts());
+  std::vector<AnsiString> rows;
+  e.ReadSection(std::string("[") + section + "]", rows);
+  return rows;
+}
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+bool HasAny(const std::string& s, const std::vector<const char*>& utf8Words) {
+  for (const char* w : utf8Words)
+    if (s.find(G(w)) != std::string::npos) return true;
+  return false;
+}
+
+TEST(JiangTexts, ShippedTextsHoldTheTenSectionsInOrder) {
+  const std::string data = ShippedTexts();
+  ASSERT_FALSE(data.empty());
+  for (std::size_t i = 0; i < data.size(); ++i)
+    if (data[i] == '\n') ASSERT_TRUE(i > 0 && data[i - 1] == '\r') << "bare LF at byte " << i;
+  EXPECT_EQ(U(data).find("\xEF\xBF\xBD"), std::string::npos) << "not valid GBK";
+
+  struct Sec {
+    const char* name;
+    std::size_t rows;
+  };
+  const std::vector<Sec> secs = {{"DiShen_Def", 6},   {"DiShen_RiShi", 36}, {"LiuShenDef", 6},   {"LiuShen_Di", 36},
+                                 {"LiuShen_Qin", 36}, {"FiveStar_Def", 6},  {"Qin_DiShen", 36},  {"M_Qin_DiShen", 36},
+                                 {"M_Shen_Qin", 36},  {"M_Shen_DiShen", 36}};
+  MJiangLiuRen e;
+  e.LoadLines(data);
+  std::vector<std::string> order;
+  for (const auto& line : e.Lines)
+    if (line.size() > 2 && line.front() == '[' && line.back() == ']' && line != "[end]") order.push_back(line);
+  std::vector<std::string> want;
+  for (const Sec& s : secs) want.push_back(std::string("[") + s.name + "]");
+  EXPECT_EQ(order, want);
+  for (const Sec& s : secs) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(ShippedRows(s.name).size(), s.rows);
+  }
+
+  const auto riShi = ShippedRows("DiShen_RiShi"), shenDef = ShippedRows("LiuShenDef"), shenDi = ShippedRows("LiuShen_Di");
+  ASSERT_EQ(riShi.size(), 36u);
+  ASSERT_EQ(shenDi.size(), 36u);
+  ASSERT_EQ(shenDef.size(), 6u);
+  for (int d = 0; d < 6; ++d)
+    for (int s = 0; s < 6; ++s) {
+      const std::string head = DiShenName()[d] + G("加") + DiShenName()[s];
+      const std::string& row = riShi[d * 6 + s];
+      SCOPED_TRACE(U(row));
+      EXPECT_TRUE(StartsWith(row, head));
+      if (d == s)
+        EXPECT_EQ(row, head) << "equal palaces hold only the two names";
+      else
+        EXPECT_GT(row.size(), head.size() + 20);
+    }
+  for (int sp = 0; sp < 6; ++sp) {
+    EXPECT_TRUE(StartsWith(shenDef[sp], LiuShenName()[sp] + ":")) << U(shenDef[sp]);
+    for (int p = 0; p < 6; ++p)
+      EXPECT_TRUE(StartsWith(shenDi[sp * 6 + p], LiuShenName()[sp] + G("临") + DiShenName()[p])) << U(shenDi[sp * 6 + p]);
+  }
+}
+
+// The rows read against the engine's own tables: a row taken from the wrong place (a
+// shifted section, a swapped index rule) names the wrong element or subject.
+TEST(JiangTexts, ShippedTextsAgreeWithTheEngineTables) {
+  using CommonNames::WuXingName;
+  const auto gongDef = ShippedRows("DiShen_Def"), shenDef = ShippedRows("LiuShenDef"),
+             starDef = ShippedRows("FiveStar_Def");
+  ASSERT_EQ(gongDef.size(), 6u);
+  ASSERT_EQ(shenDef.size(), 6u);
+  ASSERT_EQ(starDef.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(StartsWith(gongDef[i], DiShenName()[i] + G("属") + WuXingName[DiShenWuXing[i]])) << U(gongDef[i]);
+    EXPECT_TRUE(StartsWith(shenDef[i], LiuShenName()[i] + ":" + G("属") + WuXingName[LiuShenWuXing[i]])) << U(shenDef[i]);
+    const std::string star = FiveStarWuXing[i] < 5 ? G("属") + WuXingName[FiveStarWuXing[i]] : G("不属五行");
+    EXPECT_TRUE(StartsWith(starDef[i], FiveStarName()[i] + star)) << U(starDef[i]);
+  }
+
+  // Sections by what their row index is made of.
+  enum Index { SpiritPalace, SpiritKin, KinPalace };
+  struct Sec {
+    const char* name;
+    Index index;
+  };
+  const std::vector<Sec> secs = {{"LiuShen_Di", SpiritPalace}, {"LiuShen_Qin", SpiritKin}, {"Qin_DiShen", KinPalace},
+                                 {"M_Qin_DiShen", KinPalace},  {"M_Shen_Qin", SpiritKin},  {"M_Shen_DiShen", SpiritPalace}};
+  const std::vector<const char*> warnings = {"防", "小心", "当心", "留意", "谨慎", "注意"};
+  const std::vector<const char*> slow = {"慢", "迟", "拖", "缓"};
+  const int baiHu = Shen("白虎"), xuanWu = Shen("玄武"), suXi = Gong("速喜");
+  for (const Sec& sec : secs) {
+    const auto rows = ShippedRows(sec.name);
+    ASSERT_EQ(rows.size(), 36u) << sec.name;
+    for (int i = 0; i < 36; ++i) {
+      const std::string& row = rows[i];
+      SCOPED_TRACE(std::string(sec.name) + " " + U(row));
+      const int first = i / 6, second = i % 6;
+      const std::string firstName = sec.index == KinPalace ? QinName()[first] : LiuShenName()[first];
+      const std::string secondName = sec.index == SpiritKin ? QinName()[second] : DiShenName()[second];
+      EXPECT_TRUE(StartsWith(row, firstName + G("临") + secondName));
+      if (sec.index != KinPalace && (first == baiHu || first == xuanWu)) EXPECT_TRUE(HasAny(row, warnings));
+      if (sec.index != SpiritKin && second == suXi) EXPECT_FALSE(HasAny(row, slow)) << "速喜 is never slow";
+      for (int j = 0; j < i; ++j) EXPECT_NE(rows[j], row) << "rows " << j << " and " << i << " repeat";
+    }
+  }
+}
+
+// The shipped file installed in a fresh program folder, as the window's engine reads it.
+void InitWithShippedTexts(const TempProgramDir& dir, MJiangLiuRen& e, TMemoLines& memo) {
+  ASSERT_TRUE(files::ForceDirectories(dir.file("resources")));
+  ASSERT_TRUE(files::WriteFile(dir.file("resources/JiangRen.txt"), ShippedTexts()));
+  ASSERT_TRUE(e.Init(nullptr, &memo));
+}
+
+TEST(JiangTexts, WorkedLessonMemoShowsTheShippedSentences) {
+  TempProgramDir dir;
+  MJiangLiuRen e;
+  TMemoLines memo;
+  InitWithShippedTexts(dir, e, memo);
+  ASSERT_TRUE(e.Cast(Request(JiangTimeKe, 2024, 3, 5, 10)));
+  const std::vector<std::string> want = {
+      G("★小吉日加赤口时：") + ShippedRows("DiShen_RiShi")[27] + "\r\n",
+      Block(ShippedRows("DiShen_Def")[3]),
+      Block(ShippedRows("LiuShenDef")[2]),
+      Block(ShippedRows("LiuShen_Di")[15]),
+      Block(ShippedRows("LiuShen_Qin")[12]),
+      Block(ShippedRows("Qin_DiShen")[3]),
+      Block(ShippedRows("FiveStar_Def")[5]),
+      Block(TianKongSentence()[Qin("自身")]),
+  };
+  EXPECT_EQ(memo.blocks, want);
+  // The blocks speak of the selected 赤口 cell: 朱雀, 自身, 天空.
+  ASSERT_EQ(memo.blocks.size(), want.size());
+  const std::vector<const char*> openings = {"★小吉日加赤口时：小吉加赤口", "★赤口", "★朱雀:", "★朱雀临赤口",
+                                             "★朱雀临自身", "★自身临赤口", "★天空"};
+  for (std::size_t i = 0; i < openings.size(); ++i)
+    EXPECT_TRUE(StartsWith(memo.blocks[i], G(openings[i]))) << U(memo.blocks[i]);
+}
+
+TEST(JiangTexts, PersonalMemoCarriesTheThreeBlocksOfTheSelectedCell) {
+  TempProgramDir dir;
+  MJiangLiuRen e;
+  TMemoLines memo;
+  InitWithShippedTexts(dir, e, memo);
+  ASSERT_TRUE(e.Cast(Request(JiangBenMing, 2024, 3, 10, 14)));  // 太极 未 on 大安
+  SetGrid(e);
+  struct Case {
+    const char* what;
+    int clickCell;  // -1: the cell selected by the cast
+    const char* qinGong;
+    const char* shenQin;
+    const char* shenGong;
+  };
+  const std::vector<Case> cases = {
+      {"after the cast", -1, "★自身临大安", "★螣蛇临自身", "★螣蛇临大安"},
+      {"留连 clicked", 0, "★子孙临留连", "★白虎临子孙", "★白虎临留连"},
+      {"小吉 clicked", 5, "★官鬼临小吉", "★青龙临官鬼", "★青龙临小吉"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.clickCell >= 0) e.Click(e.Left + (c.clickCell % 3) * 100 + 50, e.Top + (c.clickCell / 3) * 100 + 50);
+    ASSERT_GE(e.Input.Selected, 0);
+    const JiangPalace& p = e.Cells[e.Input.Selected];
+    ASSERT_GE(memo.blocks.size(), 3u);
+    const std::vector<std::string> last(memo.blocks.end() - 3, memo.blocks.end());
+    const std::vector<std::string> want = {Block(ShippedRows("M_Qin_DiShen")[p.Qin * 6 + p.DiShen]),
+                                           Block(ShippedRows("M_Shen_Qin")[p.LiuShen * 6 + p.Qin]),
+                                           Block(ShippedRows("M_Shen_DiShen")[p.LiuShen * 6 + p.DiShen])};
+    EXPECT_EQ(last, want);
+    EXPECT_TRUE(StartsWith(last[0], G(c.qinGong))) << U(last[0]);
+    EXPECT_TRUE(StartsWith(last[1], G(c.shenQin))) << U(last[1]);
+    EXPECT_TRUE(StartsWith(last[2], G(c.shenGong))) << U(last[2]);
+  }
 }
 
 }  // namespace

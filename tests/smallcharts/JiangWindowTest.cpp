@@ -166,6 +166,7 @@ void SetDate(TFrmJiangLiuRen& w, int year, int monthIndex, int day, int hour) {
 }
 
 TEST(JiangWindow, CastsFromTheControls) {
+  TempProgramDir dir;  // no analysis texts: the memo holds the fixed 天空 line alone
   SmallSeams seams(DateTimeRec{2024, 2, 10, 10, 30});
   TFrmJiangLiuRen w;
   SetDate(w, 2024, 2, 5, 10);
@@ -341,6 +342,25 @@ TEST(JiangWindow, HelpTextReplacesTheMemo) {
   EXPECT_EQ(U(TQtJiangMemo::TextOf(w.MeoJiang)).rfind("1：排时间、数字、随机三种测事课盘。\n\n2：", 0), 0u);
   w.BitBtn2Click();
   EXPECT_EQ(U(TQtJiangMemo::TextOf(w.MeoJiang)), "一、五行\n木火土金水\n");
+}
+
+TEST(JiangWindow, ClickOnAPalaceShowsItsAnalysis) {
+  TempProgramDir dir;
+  std::string texts;
+  ASSERT_TRUE(files::ReadFile(files::ExtractFilePath(__FILE__) + "../../resources/program/resources/JiangRen.txt", texts));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("resources")));
+  ASSERT_TRUE(files::WriteFile(dir.file("resources/JiangRen.txt"), texts));
+  SmallSeams seams(DateTimeRec{2024, 2, 10, 10, 30});
+  TFrmJiangLiuRen w;
+  SetDate(w, 2024, 2, 5, 10);
+  w.BtnJiangClick();
+  MJiangLiuRen& e = w.Engine;
+  w.ImgJiangMouseDown(Qt::LeftButton, e.Left + e.CellW / 2, e.Top + e.CellH / 2);  // top left: 留连 丑
+  ASSERT_EQ(e.Input.Selected, 0);
+  const std::string memo = "\n" + U(TQtJiangMemo::TextOf(w.MeoJiang));  // each block on a line of its own
+  for (const char* opening : {"★小吉日加赤口时：小吉加赤口，", "★留连属火", "★勾陈:", "★勾陈临留连",
+                              "★勾陈临子孙", "★子孙临留连", "★金星属金", "★天空临自身"})
+    EXPECT_NE(memo.find(std::string("\n") + opening), std::string::npos) << opening << "\n" << memo;
 }
 
 TEST(JiangWindow, OpensModallyThroughTheSeam) {

@@ -543,3 +543,206 @@ TEST_F(BulkTest, TransactionRolledBackByTheDatabaseStoresNothing) {
   r = MakeCase("e", 2000, 1, 1, 1, 1);
   EXPECT_EQ(base.AddCase(r), 2) << U(base.LastMessage);
 }
+
+// Compaction replaces the store file, so it must refuse any store it could not read whole:
+// an empty copy of an unreadable file would otherwise pass every check.
+TEST(CompactionOfAnUnreadableStore, LeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& db)> spoil;
+    bool spoilAfterOpen;  // the file went bad while the store was open
+  };
+  auto truncate = [](const std::string& db) {
+    std::string data;
+    ASSERT_TRUE(files::ReadFile(db, data));
+    ASSERT_GT(data.size(), 8192u);
+    ASSERT_TRUE(files::WriteFile(db, data.substr(0, data.size() / 2)));
+  };
+  auto randomBytes = [](const std::string& db) {
+    std::string data(20000, '\0');
+    unsigned x = 12345;  // fixed seed
+    for (char& c : data) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    ASSERT_TRUE(files::WriteFile(db, data));
+  };
+  const std::vector<Case> cases = {
+      {"truncated", truncate, false},
+      {"random bytes", randomBytes, false},
+      {"truncated while open", truncate, true},
+      {"random bytes while open", randomBytes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramDir d;
+    const std::string db = d.file("dat/LiuRen.db");
+    {
+      MRecordBase b;
+      ASSERT_EQ(b.OpenBase(db, false), 0);
+      ASSERT_TRUE(b.OpenDb());
+      for (int i = 0; i < 300; ++i) {
+        TRecordData r = MakeCase("n" + std::to_string(i), 2000, 1, 1, 1, 1, G("求财"), std::string(200, 'r'));
+        ASSERT_NE(b.AddCaseOpened(r), -1);
+      }
+      ASSERT_TRUE(b.CloseDb());
+    }
+    MRecordBase b;
+    if (c.spoilAfterOpen) {
+      ASSERT_EQ(b.OpenBase(db, false), 0);
+      c.spoil(db);
+    } else {
+      c.spoil(db);
+      b.OpenBase(db, false);
+    }
+    std::string before;
+    ASSERT_TRUE(files::ReadFile(db, before));
+    EXPECT_EQ(b.CompactBase(nullptr), 0);
+    EXPECT_FALSE(b.LastMessage.empty());
+    std::string after;
+    ASSERT_TRUE(files::ReadFile(db, after));
+    EXPECT_TRUE(after == before);
+    EXPECT_FALSE(files::FileExists(d.file("dat/LiuRen_back.db")));
+  }
+}
+
+// Operations that find nothing to work on say so instead of ending silently.
+TEST_F(BulkTest, NothingToCompactOrImportIsSaid) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1));
+  Add(MakeCase("b", 2000, 1, 1, 1, 1));
+  base.DeleteCase(1);
+  base.DeleteCase(2);
+  EXPECT_EQ(base.CompactBase(nullptr), 0);
+  EXPECT_EQ(U(base.LastMessage), "没有可整理的案例");
+  EXPECT_EQ(base.ReadPrimaryId(), 2);  // the store was not replaced
+  EXPECT_FALSE(files::FileExists(dir.file("dat/LiuRen_back.db")));
+
+  const std::string fresh = dir.file("fresh.db"), emptied = dir.file("emptied.db");
+  MakeOtherStore(fresh, 0);
+  MakeOtherStore(emptied, 3);
+  {
+    MRecordBase e;
+    ASSERT_EQ(e.OpenBase(emptied, false), 0);
+    for (int id = 1; id <= 3; ++id) e.DeleteCase(id);
+  }
+  for (const std::string& src : {fresh, emptied}) {
+    base.LastMessage.clear();
+    EXPECT_EQ(base.ImportBase(src, nullptr), 0) << src;
+    EXPECT_EQ(U(base.LastMessage), "导入的数据库中没有案例！") << src;
+  }
+  EXPECT_EQ(base.ReadPrimaryId(), 2);
+}
+
+// A row from another store whose note name no file system takes (450 bytes): every other
+// case and note goes in, and the message names the one that did not.
+TEST_F(BulkTest, ANoteThatCannotBeWrittenStopsNoOtherNote) {
+  const std::string longName(450, 'L');
+  auto fill = [&](MRecordBase& b) {
+    for (const char* name : {"a", "long", "c"}) {
+      TRecordData r = MakeCase(name, 2000, 1, 1, 1, 1, G("求财"), std::string("text ") + name);
+      if (std::string(name) == "long") r.remarkFile = longName;
+      ASSERT_NE(b.AddCase(r), -1);
+    }
+  };
+  {
+    SCOPED_TRACE("missing notes of the own store");
+    fill(base);
+    EXPECT_EQ(base.WriteRemarkFiles(), 0);
+    EXPECT_EQ(U(base.LastMessage), "以下案例的评语文件无法写入：long！");
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"a_note.rtf", "c_note.rtf"}));
+    TRecordData r;
+    ASSERT_TRUE(base.GetCase(2, r));
+    EXPECT_EQ(r.remarkFile, longName);
+  }
+  {
+    SCOPED_TRACE("import");
+    const std::string src = dir.file("src.db");
+    {
+      MRecordBase other;
+      ASSERT_EQ(other.OpenBase(src, false), 0);
+      fill(other);
+    }
+    base.LastMessage.clear();
+    EXPECT_EQ(base.ImportBase(src, nullptr), 2);
+    EXPECT_EQ(U(base.LastMessage), "以下案例未能导入：long！");
+    MRecordBase after;
+    ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+    EXPECT_EQ(after.GetPrimaryId(), 5);
+    for (int id : {4, 5}) {
+      TRecordData r;
+      ASSERT_TRUE(after.GetCase(id, r));
+      AnsiString text;
+      EXPECT_TRUE(ReadNoteText(after.RemarkFilePath(r.remarkFile), text)) << id;
+      EXPECT_EQ(text, std::string("text ") + r.name);
+    }
+  }
+  {
+    SCOPED_TRACE("restore");
+    const std::string bak = dir.file("bak/");
+    files::ForceDirectories(bak + "LiuRen_f");
+    {
+      MRecordBase other;
+      ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
+      fill(other);
+    }
+    ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/a_note.rtf", "from backup"));
+    base.LastMessage.clear();
+    EXPECT_EQ(base.RestoreFrom(bak), 1);
+    EXPECT_EQ(U(base.LastMessage), "以下案例的评语文件无法写入：long！");
+    MRecordBase after;
+    ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+    EXPECT_EQ(after.GetPrimaryId(), 3);
+    AnsiString text;
+    ASSERT_TRUE(ReadNoteText(dir.file("LiuRen_f/c_note.rtf"), text));
+    EXPECT_EQ(text, "text c");
+    ASSERT_TRUE(ReadNoteText(dir.file("LiuRen_f/a_note.rtf"), text));
+    EXPECT_EQ(text, "from backup");
+  }
+}
+
+// Folders inside the note folder go along with a restore, and a moved-aside note folder
+// with a folder inside, left by an earlier run, no longer blocks every later restore.
+TEST_F(BulkTest, RestoreWithFoldersInsideTheNoteFolder) {
+  Add(MakeCase("a", 2000, 1, 1, 1, 1, G("求财"), "A"));
+  const std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak);
+  ASSERT_EQ(base.BackupTo(bak), 1);
+  ASSERT_TRUE(files::ForceDirectories(dir.file("LiuRen_f/pictures/2020")));
+  ASSERT_TRUE(files::WriteFile(dir.file("LiuRen_f/pictures/2020/p.png"), "png"));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("LiuRen_f_old/sub")));
+  ASSERT_TRUE(files::WriteFile(dir.file("LiuRen_f_old/sub/x.rtf"), "old"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("restore " + std::to_string(run));
+    EXPECT_EQ(base.RestoreFrom(bak), 1) << U(base.LastMessage);
+    std::string data;
+    EXPECT_TRUE(files::ReadFile(dir.file("LiuRen_f/pictures/2020/p.png"), data));
+    EXPECT_EQ(data, "png");
+    EXPECT_EQ(files::FindDirs(dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
+    EXPECT_TRUE(files::FindFiles(dir.file("dat"), "LiuRen_*").empty());
+  }
+}
+
+// Note names with dots inside, as older programs and other stores made them, keep their
+// notes through a restore.
+TEST_F(BulkTest, NoteNamesWithDotsInsideAreKept) {
+  const std::string bak = dir.file("bak/");
+  files::ForceDirectories(bak + "LiuRen_f");
+  {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
+    for (const char* name : {"a..b", "...", "c.."}) {
+      TRecordData r = MakeCase("x", 2000, 1, 1, 1, 1, G("求财"), "stored");
+      r.remarkFile = name;
+      other.AddCase(r);
+      ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/" + name + ".rtf", std::string("note ") + name));
+    }
+  }
+  EXPECT_EQ(base.RestoreFrom(bak), 1) << U(base.LastMessage);
+  MRecordBase after;
+  ASSERT_EQ(after.OpenBase(dbPath, false), 0);
+  for (int id = 1; id <= 3; ++id) {
+    TRecordData r;
+    ASSERT_TRUE(after.GetCase(id, r));
+    AnsiString text;
+    ASSERT_TRUE(ReadNoteText(after.RemarkFilePath(r.remarkFile), text)) << r.remarkFile;
+    EXPECT_EQ(text, "note " + r.remarkFile);
+  }
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"....rtf", "a..b.rtf", "c...rtf"}));
+}

@@ -42,7 +42,10 @@ TEST(RemarkName, SafeNames) {
   } cases[] = {
       {G("张三_200805121428"), true}, {G("乗_1"), true},     {"", false},       {" ", false},
       {"a/b", false},                   {"a\\b", false},       {"..", false},     {"../x", false},
-      {"x..y", false},                  {std::string("a\0b", 3), false},          {".note", true},
+      {".", false},                     {"/abs", false},       {"..\\x", false},
+      {std::string("a\0b", 3), false}, {".note", true},
+      // Dots inside or at an end cannot leave the folder: names older programs made.
+      {"x..y", true},                   {G("张三..2008"), true}, {"a..", true},     {"...", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MRecordBase::IsSafeRemarkName(c.name), c.safe) << U(c.name);
 }

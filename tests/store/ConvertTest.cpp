@@ -267,3 +267,75 @@ TEST(OldCaseFile, MissingFileIsCreatedEmpty) {
   EXPECT_TRUE(files::FileExists(dir.file("dat/LiuRen.dat")));
   EXPECT_EQ(db.GetRecCount(), 0);
 }
+
+// An old file that cannot be deleted (a read-only folder, an immutable file) is converted
+// once: later starts find its mark in the store, try the delete again and say when it
+// fails. Compaction keeps the mark.
+TEST_F(ConvertTest, AnUndeletableOldFileIsConvertedOnce) {
+  for (int i = 1; i <= 30; ++i) Add(MakeCase("own" + std::to_string(i), 2000, 1, 1, 1, i));
+  WriteOld({Old("a", "求财", "n"), Old("b", "求财", "m"), Old("c", "求财", "o")});
+  const std::string old = oldPath();
+  files::SetFaultHook([&](files::Op op, const std::string& p) { return op == files::Op::Delete && p == old; });
+  struct Start {
+    const char* what;
+    int result;
+    const char* message;
+  };
+  const std::vector<Start> starts = {
+      {"first start", 1, "已经把旧版数据库转换到新版，共转换 3 个案例！无法删除旧版数据文件dat/LiuRen.dat，请手动删除！"},
+      {"second start", -1, "旧版数据文件dat/LiuRen.dat已经转换过，但无法删除，请手动删除！"},
+      {"after a compaction", -1, "旧版数据文件dat/LiuRen.dat已经转换过，但无法删除，请手动删除！"},
+  };
+  for (const Start& s : starts) {
+    SCOPED_TRACE(s.what);
+    if (std::string(s.what) == "after a compaction") {
+      MRecordBase b;
+      ASSERT_EQ(b.OpenBase(dbPath, false), 0);
+      ASSERT_EQ(b.CompactBase(nullptr), 33) << U(b.LastMessage);
+    }
+    MRecordBase b;
+    EXPECT_EQ(b.OpenBase(dbPath, true), s.result);
+    EXPECT_EQ(U(b.LastMessage), s.message);
+    EXPECT_EQ(b.GetPrimaryId(), 33);
+    EXPECT_TRUE(files::FileExists(old));
+  }
+  files::SetFaultHook({});
+  MRecordBase b;
+  EXPECT_EQ(b.OpenBase(dbPath, true), 0);
+  EXPECT_EQ(b.GetPrimaryId(), 33);
+  EXPECT_FALSE(files::FileExists(old));
+  // Another old file put there later is new content, and is converted.
+  WriteOld({Old("d", "求财", "p")});
+  MRecordBase again;
+  EXPECT_EQ(again.OpenBase(dbPath, true), 1);
+  EXPECT_EQ(again.GetPrimaryId(), 34);
+}
+
+// A note that cannot be written does not stop the conversion or the other notes, and the
+// count message does not claim that everything went through.
+TEST_F(ConvertTest, ANoteThatCannotBeWrittenIsNamed) {
+  WriteOld({Old("a", "求财", "n"), Old("b", "求财", "m"), Old("c", "求财", "o")});
+  const std::string blocked = dir.file("LiuRen_f/m.rtf");
+  files::SetFaultHook([&](files::Op op, const std::string& p) { return op == files::Op::Write && p == blocked; });
+  EXPECT_EQ(base.ConvertOldBase(), 1);
+  files::SetFaultHook({});
+  EXPECT_EQ(U(base.LastMessage), "已经把旧版数据库转换到新版，共转换 3 个案例，但以下案例的评语文件无法写入：b！");
+  EXPECT_EQ(base.GetPrimaryId(), 3);
+  EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/n.rtf")));
+  EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/o.rtf")));
+  EXPECT_FALSE(files::FileExists(blocked));
+  EXPECT_FALSE(files::FileExists(oldPath()));
+}
+
+// Old note names with dots inside are the names of real files: the case keeps its name
+// and its comment.
+TEST_F(ConvertTest, NoteNameWithDotsInsideKeepsItsNote) {
+  WriteOld({Old("a", "求财", "x..y")});
+  WriteOldNote("x..y", G("旧评语"));
+  EXPECT_EQ(base.ConvertOldBase(), 1);
+  TRecordData r;
+  ASSERT_TRUE(base.GetCase(1, r));
+  EXPECT_EQ(r.remarkFile, "x..y");
+  EXPECT_EQ(U(r.remarkText), "旧评语");
+  EXPECT_EQ(files::FindFiles(dir.file("LiuRen_f"), "*"), std::vector<std::string>{"x..y.rtf"});
+}

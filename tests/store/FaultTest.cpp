@@ -103,26 +103,23 @@ TEST(FaultInjection, Compaction) {
 }
 
 TEST(FaultInjection, Restore) {
-  auto prepare = [](Scene& s) {
-    // A backup of another state: two cases, one of them without a note in the backup.
-    std::string bak = s.dir.file("bak/");
-    files::ForceDirectories(bak + "LiuRen_f");
-    MRecordBase other;
-    ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
-    TRecordData a = MakeCase("x", 2001, 1, 1, 1, 1, G("求财"), "X");
-    TRecordData b = MakeCase("y", 2001, 1, 1, 1, 1, G("求财"), "Y");
-    other.AddCase(a);
-    other.AddCase(b);
-    ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/x_note.rtf", "X"));
-  };
+  auto prepare = [](Scene& s) { MakeTwoCaseBackup(s.dir.file("bak/")); };
   EveryStepFails(prepare, [](Scene& s) { return s.base.RestoreFrom(s.dir.file("bak/")); },
                  [](Scene& s, int result, const auto& before, const auto& full) {
                    ASSERT_EQ(full.size(), 2u);
                    NoMissingNote(full);
-                   if (result == 1)
-                     EXPECT_EQ(s.Snapshot(), full);
-                   else
+                   if (result != 1) {
                      EXPECT_EQ(s.Snapshot(), before);
+                   } else if (s.base.LastMessage.empty()) {
+                     EXPECT_EQ(s.Snapshot(), full);
+                   } else {
+                     // The one note the backup lacks could not be written: it is named, and
+                     // everything else is the backup's.
+                     EXPECT_EQ(U(s.base.LastMessage), "以下案例的评语文件无法写入：y！");
+                     std::vector<std::string> expected = full;
+                     expected[1] = expected[1].substr(0, expected[1].find("|note:")) + "|note:<missing>";
+                     EXPECT_EQ(s.Snapshot(), expected);
+                   }
                  });
 }
 
@@ -163,19 +160,8 @@ TEST(FaultInjection, DeleteAll) {
 TEST(FaultInjection, Conversion) {
   auto prepare = [](Scene& s) {
     // Two old records: one keeps its note, one is renamed by the cleaner.
-    std::string data;
-    for (const char* name : {"old", "o ld"}) {
-      std::string b(200, '\0');
-      std::memcpy(&b[5], name, std::strlen(name));
-      std::memcpy(&b[16], "cat", 3);
-      b[30] = static_cast<char>(0xD0);  // 2000
-      b[31] = 0x07;
-      b[32] = b[34] = b[36] = b[38] = 1;
-      std::string note = std::string("n_") + (name[1] == ' ' ? "b" : "a");
-      std::memcpy(&b[163], note.data(), note.size());
-      data += b;
-    }
-    ASSERT_TRUE(files::WriteFile(s.dir.file("dat/LiuRen.dat"), data));
+    ASSERT_TRUE(
+        files::WriteFile(s.dir.file("dat/LiuRen.dat"), SmallOldRecord("old", "n_a") + SmallOldRecord("o ld", "n_b")));
     ASSERT_TRUE(WriteNoteFile(s.dir.file("LiuRen_f/n_a.rtf"), "kept comment"));
   };
   EveryStepFails(prepare, [](Scene& s) { return s.base.ConvertOldBase(); },

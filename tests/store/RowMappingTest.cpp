@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <functional>
+#include <ostream>
 
 #include "store/Recordbase.h"
 #include "support/TestSupport.h"
@@ -126,6 +127,8 @@ struct ColumnCase {
   std::string value;  // UTF-8
   std::function<void(const TRecordData&)> check;
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.what; }
 
 class ColumnRead : public ::testing::TestWithParam<ColumnCase> {};
 

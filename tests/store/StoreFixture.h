@@ -38,6 +38,32 @@ inline std::string CaseKey(const TRecordData& r) {
          r.className + "|" + r.remarkText + "|" + r.event + "|" + r.addrName;
 }
 
+// One record of the previous version's case file: name, category "cat", the moment
+// 2000-01-01 01:01 and the note base name; everything else zero.
+inline std::string SmallOldRecord(const char* name, const char* note) {
+  std::string b(200, '\0');
+  std::memcpy(&b[5], name, std::strlen(name));
+  std::memcpy(&b[16], "cat", 3);
+  b[30] = static_cast<char>(0xD0);  // 2000
+  b[31] = 0x07;
+  b[32] = b[34] = b[36] = b[38] = 1;
+  std::memcpy(&b[163], note, std::strlen(note));
+  return b;
+}
+
+// A backup folder (path ending in "/") of another state: the cases x and y, and only x
+// has its note in the backup.
+inline void MakeTwoCaseBackup(const std::string& bak) {
+  files::ForceDirectories(bak + "LiuRen_f");
+  MRecordBase other;
+  ASSERT_EQ(other.OpenBase(bak + "LiuRen.db", false), 0);
+  TRecordData a = MakeCase("x", 2001, 1, 1, 1, 1, G("求财"), "X");
+  TRecordData b = MakeCase("y", 2001, 1, 1, 1, 1, G("求财"), "Y");
+  other.AddCase(a);
+  other.AddCase(b);
+  ASSERT_TRUE(WriteNoteFile(bak + "LiuRen_f/x_note.rtf", "X"));
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {

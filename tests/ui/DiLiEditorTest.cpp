@@ -2,6 +2,8 @@
 // number fields, and what 修改, 增加 and 删除 leave in "dat/dili.ini".
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -87,6 +89,8 @@ struct RangeCase {
   const char* message;  // "" when accepted
   const char* stored;
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.label; }
 
 class DiLiRangeTest : public DiLiEditorTest, public ::testing::WithParamInterface<RangeCase> {};
 

@@ -1,6 +1,8 @@
 // Pinyin codes of GBK text and the surname ranks of the case tree's surname sort.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/Gbk.h"
 #include "support/TestSupport.h"
 #include "ui/Imcode.h"
@@ -14,6 +16,8 @@ struct PinYinCase {
   int flags;
   std::string expected;
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const PinYinCase& c, std::ostream* os) { *os << c.name; }
 
 class PinYinTest : public ::testing::TestWithParam<PinYinCase> {};
 

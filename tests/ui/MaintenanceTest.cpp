@@ -394,6 +394,16 @@ TEST_F(CompactTest, EndsAfterAFailedCompactionToo) {
   EXPECT_EQ(CaseIds(Db()).size(), 500u);
 }
 
+TEST_F(CompactTest, AStoreWithoutCasesSaysSo) {
+  Open();
+  Fill(500, 500);  // the highest id is 500, no case is left
+  script.PushResult(dlg::idYes);
+  w->N7Click();
+  EXPECT_EQ(script.Texts().back(), "没有可整理的案例");
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(CaseBase.ReadPrimaryId(), 500);  // the store was not replaced
+}
+
 // ---- import ----
 
 TEST_F(MaintenanceTest, ImportAddsTheCasesAndEnds) {
@@ -451,6 +461,55 @@ TEST_F(MaintenanceTest, ImportRefusalsKeepTheProgramRunning) {
     EXPECT_TRUE(w->isVisible());
   }
   EXPECT_EQ(CaseIds(Db()), std::vector<int>{1});
+}
+
+// Imports and restores of stores made elsewhere: a store without cases, and one with a
+// note name no file system takes (450 bytes). Every other case and note goes in, and the
+// message names the one that did not.
+TEST_F(MaintenanceTest, ImportAndRestoreOfStoresMadeElsewhereSayWhatHappened) {
+  Open();
+  Stored("张三");
+  auto makeStore = [](const std::string& path, bool withLongName) {
+    MRecordBase other;
+    ASSERT_EQ(other.OpenBase(path, false), 0);
+    if (!withLongName) return;
+    for (const char* name : {"a", "long", "c"}) {
+      TRecordData r;
+      InitRecordData(r);
+      std::snprintf(r.name, sizeof r.name, "%s", name);
+      r.className = G("结婚");
+      r.remarkText = G("评语");
+      r.remarkFile = std::string(name) == "long" ? std::string(450, 'L') : std::string(name);
+      ASSERT_NE(other.AddCase(r), -1);
+    }
+  };
+  files::ForceDirectories(dir.file("src"));
+  makeStore(dir.file("src/empty.db"), false);
+  script.PushFile(gbk::FromUtf8(dir.file("src/empty.db")), 1);
+  w->db1Click();
+  EXPECT_EQ(script.Texts().back(), "导入的数据库中没有案例！");
+  EXPECT_TRUE(w->isVisible());
+
+  makeStore(dir.file("src/long.db"), true);
+  script.Clear();
+  script.PushFile(gbk::FromUtf8(dir.file("src/long.db")), 1);
+  w->db1Click();
+  EXPECT_EQ(script.Texts().back(), "共导入 2 个案例！以下案例未能导入：long！请重启软件！");
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(CaseIds(Db()).size(), 3u);
+
+  Open();
+  files::ForceDirectories(dir.file("bak/LiuRen_f"));
+  makeStore(dir.file("bak/LiuRen.db"), true);
+  WriteFile("bak/LiuRen_f/a.rtf", "{\\rtf1 a}");
+  script.Clear();
+  script.PushResult(dlg::idYes);
+  script.Push(Folder(gbk::FromUtf8(dir.file("bak"))));
+  w->N3Click();
+  EXPECT_EQ(script.Texts().back(), "以下案例的评语文件无法写入：long！\r\n成功还原，请重新打开软件！");
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(CaseIds(Db()), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/c.rtf")));
 }
 
 // ---- export ----

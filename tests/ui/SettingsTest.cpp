@@ -2,6 +2,8 @@
 // suggested item, 默认值, the indent check and what 设置 writes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -95,6 +97,8 @@ struct SuggestCase {
   int selectedIndex;
   const char* selectedText;
 };
+// Test listings and failure messages name the case rather than dump its bytes.
+void PrintTo(const SuggestCase& c, std::ostream* os) { *os << c.label; }
 
 class SizeListTest : public SettingsTest, public ::testing::WithParamInterface<SuggestCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +111,52 @@ TEST_F(UiFontTest, ScalesBoundsAndFontsButNeverMovesTheWindow) {
   EXPECT_EQ(pane->viewport()->font().pointSize(), 9);
   EXPECT_EQ(ui.SkipNames, QStringList{"RedtOut"});
   EXPECT_EQ(QToolTip::font().pointSize(), 12);
+}
+
+// Limits given at design time are bounds too: a fixed window size, a fixed height and a
+// least width scale with them; a least size that a layout derives is left to the layout.
+TEST_F(UiFontTest, DesignLimitsScaleWithTheBounds) {
+  form.setFixedSize(400, 300);
+  button->setFixedHeight(25);
+  label->setMinimumWidth(80);
+  auto* box = new QWidget(&form);
+  box->setGeometry(0, 0, 100, 40);
+  auto* row = new QHBoxLayout(box);
+  row->addWidget(new QLabel("b", box));
+  box->setMinimumSize(30, 20);  // as its layout would set it
+  ui.SizeStep = 3;
+  float wr = 0, hr = 0, pwr = 0, phr = 0;
+  ASSERT_TRUE(ui.GetScale(9, wr, hr));
+  ASSERT_TRUE(ui.GetScale(12, pwr, phr));
+  ASSERT_TRUE(ui.ChangeFormSize(&form));
+  const QSize scaled(static_cast<int>(400 * static_cast<double>(wr)), static_cast<int>(300 * static_cast<double>(hr)));
+  EXPECT_EQ(form.minimumSize(), scaled);
+  EXPECT_EQ(form.maximumSize(), scaled);
+  EXPECT_EQ(form.size(), scaled);
+  EXPECT_EQ(button->minimumHeight(), static_cast<int>(25 * static_cast<double>(phr)));
+  EXPECT_EQ(button->maximumHeight(), button->minimumHeight());
+  EXPECT_EQ(label->minimumWidth(), static_cast<int>(80 * static_cast<double>(wr)));
+  EXPECT_EQ(box->minimumSize(), QSize(30, 20));
+}
+
+// However large the step, a window ends within the screen's available area.
+TEST_F(UiFontTest, ScaledWindowStaysWithinTheScreen) {
+  const QSize room = form.screen()->availableGeometry().size();
+  form.setFixedSize(room.width() / 2 + 10, room.height() / 2 + 10);
+  ui.SizeStep = 20;  // 9 -> 29 points: more than twice as large
+  ASSERT_TRUE(ui.ChangeFormSize(&form));
+  EXPECT_LE(form.width(), room.width());
+  EXPECT_LE(form.height(), room.height());
+  EXPECT_LE(form.minimumWidth(), room.width());
+  EXPECT_LE(form.minimumHeight(), room.height());
+  // A window the user may resize is not held to that size afterwards.
+  QWidget sizeable;
+  sizeable.setFont(Song(9));
+  sizeable.resize(room.width() / 2 + 10, room.height() / 2 + 10);
+  ASSERT_TRUE(ui.ChangeFormSize(&sizeable));
+  EXPECT_LE(sizeable.width(), room.width());
+  EXPECT_LE(sizeable.height(), room.height());
+  EXPECT_EQ(sizeable.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 TEST_F(UiFontTest, ComboBoxIsOneControl) {

@@ -26,6 +26,7 @@
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichEdit.h"
+#include "store/NoteFile.h"
 #include "ui/UntExportClass.h"
 #include "ui/UntFLei.h"
 #include "ui/UntSameName.h"
@@ -604,6 +605,42 @@ TEST_F(UserFlowTest, FirstStartInAFreshFolderConvertsThePreviousVersionsFile) {
   EXPECT_EQ(U(w->EdtName->Text()), "李四");
   EXPECT_EQ(CommentText(), "输入自己的评语：");
   EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/ls.rtf")));
+}
+
+// An old case file that cannot be deleted: converted at the first start only; every later
+// start says that it is still there, and the cases are not doubled.
+TEST_F(UserFlowTest, AnOldFileThatCannotBeDeletedIsConvertedOnce) {
+  WriteFile("dat/LiuRen.dat", OldRecord(G("张三"), G("求财"), "zs") + OldRecord(G("李四"), G("婚姻"), "ls"));
+  const std::string old = dir.file("dat/LiuRen.dat");
+  files::SetFaultHook([&](files::Op op, const std::string& p) { return op == files::Op::Delete && p == old; });
+  Start();
+  EXPECT_EQ(script.Texts(), std::vector<std::string>{"已经把旧版数据库转换到新版，共转换 2 个案例！"
+                                                     "无法删除旧版数据文件dat/LiuRen.dat，请手动删除！"});
+  EXPECT_EQ(w->CaseTotal, 2);
+  for (int run = 0; run < 2; ++run) {
+    Restart();
+    EXPECT_TRUE(script.Asked("旧版数据文件dat/LiuRen.dat已经转换过，但无法删除，请手动删除！")) << run;
+    EXPECT_EQ(w->CaseTotal, 2) << run;
+  }
+  files::SetFaultHook({});
+  Restart();
+  EXPECT_FALSE(files::FileExists(old));
+  EXPECT_EQ(w->CaseTotal, 2);
+}
+
+// A note base name with dots inside, as an older program or another store made it: the
+// comment pane shows that note, not the plain stored text.
+TEST_F(UserFlowTest, ANoteNameWithDotsInsideShowsItsNote) {
+  Start();
+  int id = StoreCase("张三", 2008, 5, 12, 14, 28);
+  TRecordData r;
+  ASSERT_TRUE(CaseBase.GetCase(id, r));
+  r.remarkFile = G("张三..旧");
+  ASSERT_EQ(CaseBase.UpdateCase(id, r), 1);
+  ASSERT_TRUE(WriteNoteFile(CaseBase.RemarkFilePath(r.remarkFile), G("从前的评语")));
+  Restart();
+  View(id);
+  EXPECT_EQ(CommentText(), "从前的评语");
 }
 
 TEST_F(UserFlowTest, WindowSettingsStayTheSameOverRepeatedRestarts) {
