@@ -132,6 +132,23 @@ QString MenuCaption(const AnsiString& gbk) {
   return qtext::ToQ(gbk).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A caption as high as its glyphs: a Ming face's strokes may reach a pixel past the line
+// height that a label asks for, and the layout would cut that pixel off.
+class TInkLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return WithInk(QLabel::sizeHint()); }
+  QSize minimumSizeHint() const override { return WithInk(QLabel::minimumSizeHint()); }
+
+ private:
+  QSize WithInk(QSize s) const {
+    const QMargins m = contentsMargins();
+    const int ink = fontMetrics().tightBoundingRect(text()).height() + m.top() + m.bottom();
+    if (ink > s.height()) s.setHeight(ink);
+    return s;
+  }
+};
+
 }  // namespace
 
 using namespace CommonNames;
@@ -322,7 +339,7 @@ void TFrmMain::BuildControls() {
     return c;
   };
   auto label = [&](const char* text) {
-    auto* l = new QLabel(Q(text), Panel2);
+    auto* l = new TInkLabel(Q(text), Panel2);
     il->addWidget(l);
     return l;
   };
