@@ -276,6 +276,9 @@ def strength_person(sp, p):
     if generates(pe, se):
         return f"宫气生扶{name}，这种影响较为持久"
     if generates(se, pe):
+        # A lucky spirit feeding an unlucky palace spends its help there instead of easing it.
+        if SPIRITS[sp]["good"] and not PALACES[p]["good"]:
+            return f"{name}的吉气泄入本宫，化解之力稍弱"
         return f"{name}生助本宫，{pname}的本色更加鲜明"
     if overcomes(pe, se):
         return f"{name}受本宫制约，影响有限"

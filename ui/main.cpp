@@ -2,6 +2,7 @@
 #include <clocale>
 #include <exception>
 
+#include "platform/Files.h"
 #include "platform/qt/ChineseFonts.h"
 #include "platform/qt/Dialogs.h"
 #include "ui/UntMain.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // the decimal point.
   std::setlocale(LC_NUMERIC, "C");
   dlg::InstallChineseQtTexts();
+  dlg::KeepQtSettingsIn(files::ProgramDir() + "dat");
   // The application's title (the notices' caption). Only the name is set: a display name
   // would be appended by the window system to every window caption and box title.
   QApplication::setApplicationName(QStringLiteral("QuembyVorlanth 1.3"));

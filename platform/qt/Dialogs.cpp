@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTranslator>
 
 #include "platform/qt/QtText.h"
@@ -70,6 +71,12 @@ bool InstallChineseQtTexts() {
   QCoreApplication::installTranslator(new FileTypeTexts(QCoreApplication::instance()));
   translator = t;
   return true;
+}
+
+void KeepQtSettingsIn(const std::string& folder) {
+  const QString dir = QString::fromStdString(folder);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
 }
 
 void SetHandler(Handler h) { TheHandler() = std::move(h); }

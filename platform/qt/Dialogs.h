@@ -60,6 +60,12 @@ struct Answer {
 // file is not installed (the dialogs then keep Qt's English texts).
 bool InstallChineseQtTexts();
 
+// Qt's own dialogs remember things between runs (the file dialog its last folders) in
+// user settings, by default in the home folder's .config. The program is portable and
+// writes only into its own folder: those settings go to the folder given (UTF-8 path).
+// Call once, before the first dialog.
+void KeepQtSettingsIn(const std::string& folder);
+
 using Handler = std::function<Answer(const Request&)>;
 // Empty handler: the real dialogs are shown.
 void SetHandler(Handler h);

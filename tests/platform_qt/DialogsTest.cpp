@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
+#include "platform/Files.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 #include "support/TestSupport.h"
@@ -240,6 +243,24 @@ TEST(DialogTextsTest, QtDialogsSpeakChinese) {
       EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << "\n" << texts.join(" | ").toStdString();
     for (const char* no : english) EXPECT_FALSE(texts.contains(QLatin1String(no))) << no;
   }
+}
+
+// Qt's file dialog keeps its history in user settings when it goes away; with the settings
+// kept in a folder, nothing lands in the home folder.
+TEST(QtSettingsTest, FileDialogHistoryStaysInTheGivenFolder) {
+  TempProgramDir dir;
+  ASSERT_TRUE(files::ForceDirectories(dir.file("home")));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("dat")));
+  setenv("HOME", dir.file("home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dir.file("home/.config").c_str(), 1);
+  dlg::KeepQtSettingsIn(dir.file("dat"));
+  {
+    QFileDialog d(nullptr, QStringLiteral("save"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setDirectory(QString::fromStdString(dir.path()));
+  }
+  EXPECT_TRUE(files::FileExists(dir.file("dat/QtProject.conf")));
+  EXPECT_FALSE(files::DirectoryExists(dir.file("home/.config")));
 }
 
 }  // namespace

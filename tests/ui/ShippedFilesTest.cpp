@@ -57,11 +57,14 @@ class ShippedFiles : public MainWindowTest {
   ShippedFiles() { EXPECT_TRUE(LayOut(dir.path())); }
 };
 
-TEST_F(ShippedFiles, FirstStartShowsTheWholeChartPaneAndTheFourStepButtons) {
+TEST_F(ShippedFiles, FirstStartFitsASmallScreenWithTheWholeChartPaneAndTheFourStepButtons) {
   ASSERT_TRUE(files::FileExists(dir.file("dat/qmxinit.ini")));
   Open();
-  EXPECT_EQ(w->size(), QSize(1100, 760));
-  EXPECT_EQ(w->Tree->width(), 200);
+  // Small screens are still common: the whole window, the input panel at its right edge
+  // included, lies on a 1024 x 768 screen.
+  EXPECT_LE(w->x() + w->width(), 1024);
+  EXPECT_LE(w->y() + w->height(), 768 - 40) << "room for a title bar and a panel";
+  EXPECT_EQ(w->Tree->width(), 160);
   EXPECT_GE(w->RedtPingYu->height(), 120) << "a comment pane of a useful height";
   EXPECT_GE(w->RedtOut->width(), 600);
   EXPECT_GE(w->RedtOut->height(), 400);
