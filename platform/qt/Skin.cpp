@@ -1,6 +1,8 @@
 #include "platform/qt/Skin.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QWidget>
 #include <QtGlobal>
 
 #include "platform/Files.h"
@@ -30,6 +32,13 @@ void TSkinData::SetActive(bool on) {
 
 void TSkinData::Apply() const {
   RegisterSkinImages();
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-    app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
+  if (app->styleSheet().isEmpty()) return;
+  // A control given a style of its own (a drop-down list that opens its rows below it)
+  // follows the application's style sheet only when the sheet was there before its style
+  // was set; set again, the style takes the skin too.
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->testAttribute(Qt::WA_SetStyle) && !w->style()->inherits("QStyleSheetStyle")) w->setStyle(w->style());
 }

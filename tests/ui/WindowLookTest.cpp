@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <map>
 
@@ -138,20 +139,43 @@ using SkinArrowTest = SkinLookTest;
 
 TEST_P(SkinArrowTest, DropDownArrowIsOneCentredTriangle) {
   OpenUnder(GetParam());
-  for (QComboBox* c : {w->CboM, w->CboProv, w->CboYy}) {
-    SCOPED_TRACE(c->objectName().toStdString());
-    const QImage img = c->grab().toImage();
-    // The drop-down button: the right 16 pixels inside the frame.
-    const QRect button(img.width() - 17, 1, 16, img.height() - 2);
-    const auto dark = DarkPixels(img, button);
-    ASSERT_FALSE(dark.empty());
-    // Only the arrow is dark: no half-drawn platform button around it.
-    QRect box;
-    for (const QPoint& p : dark) box |= QRect(p, QSize(1, 1));
-    EXPECT_LE(box.width(), 9);
-    EXPECT_LE(box.height(), 5);
-    EXPECT_NEAR(box.center().x(), button.center().x(), 2);
-    EXPECT_NEAR(box.center().y(), button.center().y(), 2);
+  // The skin's colours of a list's field and of its drop-down button.
+  const bool mx1 = std::string(GetParam()) == "Mx1";
+  const QRgb field = mx1 ? qRgb(0xff, 0xff, 0xff) : qRgb(0xff, 0xfd, 0xf8);
+  const QRgb face = mx1 ? qRgb(0xee, 0xf2, 0xf7) : qRgb(0xf8, 0xf2, 0xe8);
+  QAction* skinItem = nullptr;
+  QAction* systemItem = nullptr;
+  for (QAction* a : w->Opt_Skin->actions()) {
+    if (a->text() == QLatin1String(GetParam())) skinItem = a;
+    if (a->text() == QString::fromUtf8("系统默认")) systemItem = a;
+  }
+  ASSERT_TRUE(skinItem && systemItem);
+  // As opened, and chosen again after the system look.
+  for (QAction* again : {static_cast<QAction*>(nullptr), skinItem}) {
+    if (again) {
+      w->SkinItemClick(systemItem);
+      w->SkinItemClick(again);
+    }
+    SCOPED_TRACE(again ? "chosen again" : "as opened");
+    for (QComboBox* c : {w->CboM, w->CboProv, w->CboYy}) {
+      SCOPED_TRACE(c->objectName().toStdString());
+      const QImage img = c->grab().toImage();
+      // The drop-down button: the right 16 pixels inside the frame.
+      const QRect button(img.width() - 17, 1, 16, img.height() - 2);
+      // The skin draws the list, also one that opens its rows below it.
+      EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2), field);
+      EXPECT_EQ(img.pixel(button.left() + 2, button.top() + 2), face);
+      EXPECT_EQ(c->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, c), 0) << "rows open below the box";
+      const auto dark = DarkPixels(img, button);
+      ASSERT_FALSE(dark.empty());
+      // Only the arrow is dark: no half-drawn platform button around it.
+      QRect box;
+      for (const QPoint& p : dark) box |= QRect(p, QSize(1, 1));
+      EXPECT_LE(box.width(), 9);
+      EXPECT_LE(box.height(), 5);
+      EXPECT_NEAR(box.center().x(), button.center().x(), 2);
+      EXPECT_NEAR(box.center().y(), button.center().y(), 2);
+    }
   }
 }
 
