@@ -4,30 +4,34 @@
 // against the low-precision formulas), built from:
 //   calendar/Eph0.cpp sha256 a82852b6f22f0edd86f56275e86205f91a17cda3f4a64151e0d38d6e134010c1
 //   calendar/Eph0Series.cpp sha256 137b2d13203917f1afb1267ec627874d6864925587b56ae16a94f660136a5a5c
-//   calendar/Lunar.cpp sha256 fbc3d0547e2ecc426d53efe3ae9dd53d52282edd2caa766af1ada92fc7d48b6d
-//   tools/GenLunarDigits.cpp sha256 e5c77cd4ff3dde245ed6e9a54a63e4184d2cccd94eb4b589fa60167aab044f11
+//   calendar/Lunar.cpp sha256 616bce40be1529c8fb72794ad363d6134c95acf9c6144d94e3816b5aa5bd3c76
+//   calendar/CivilDay.h sha256 a9f7dd986072522842a6916b777d0af1e0a7dc86e10cd36378018a627763afe1
+//   tools/GenLunarDigits.cpp sha256 383bc6858154cb4ef2bdc564605e416d97be4ec54c34b562f5ced417cecd65be
 // Regenerate: cmake --build <build> --target gen_lunar_digits &&
 //   python3 tools/gen_lunar_corrections.py <build>/bin/gen_lunar_digits calendar/LunarCorrections.cpp
 //
 // One digit per event from the end of the fit tables to 1960: '0' none, '1' the event
-// falls a day later than the low-precision formula says, '2' a day earlier.
+// falls a day later than the low-precision formula says, '2' a day earlier; the day
+// is the civil day in Beijing local mean time before 1929 and in UTC+8 from 1929 on.
 #include "calendar/Lunar.h"
 
-// 16598 digits, 684 characters compressed.
+// 16598 digits, 711 characters compressed.
 const char* const ShuoCorrPieces[] = {
-    "DtFscCtDqFsAeFkoFsCeDtoEpF1qAmAlC2FsDfoBpEiFAiDdBitD1FkFAAApBiEgDApF2FAAqCgFkEAeFkaFAeEcbFiBAiF1D2Bb",
-    "pFAaCrDAAkEfDAcDAcEcFkEiFmCAAArFtgEAqBAAbEoBeDArgAAeFAAAtgBftAAAnBnCgDdEeBbAlDkDAcqAAAAnBAeFfFiFAAAc",
-    "CtCgAtBqFsBpDcBrDAgDtoBA2FsF1bAqBA2FsDfirBpAAAeAaFiCcmFA1EAimbCAtF2EcAfCtCgFkEAeFkEAeEcFAA2gBoFA2BbC",
-    "rDAAkEfDAcElAcEcFkcFArFbAAiBcFAAAAcEAbDfkFiCrBbFA1DAAqDoBbCqBAA1EAiBeFAAaE1qBtDicFAmEgaEmDAAdFAfaFiA",
-    "nBA2FbCtCgpEAtFAAeEoFqDlDcBlEAeDtEgbDsCqCtDAkFkElCAAiFiCiFAAlBtgF1DrAAApBAAdDAcDAcCcFfBmDAnFA2BApoDg",
-    "CtEAaCiCtgEafFfFAeBAAAeFmCAAAArEeBAiEeD2EnFeFfEoCgBoC1BoDoA2CAAAbFiDAAAsFAAiCtFsFsDqpD1FsFsCeDAcDtDs",
-    "ClDAAmFAoCgFmFsFqBAeA1CtFtEnEAeFtAgFAcFnErDAlFAbFkCAAAgCtFeCcFfkEAAsFtBAAtFqAApDcCGJ",
+    "sEmFscCtEqlFsF2BfFmFsCnEloFsFsFpEtFqDtAlC2FsDfoFsFlEsEiFAiDdBitD1CAoCA2EAsEAlF2FAAqCgFkEAeFkEAeEcEkD",
+    "tFAoFfD2FqCgpAArBAAdDAcDAcEcFkFqcFmDlAAArFtgEAqBAAbEoBeDArAAaDAAqEtFqgBoAAAnBnEA1EeAAmF2E1BoDscqBAAq",
+    "FAsDAnDiFAAoFAgDoqCgpBpBqFsEnEnDcBrDAgDtoFsDAnFsF1bAqFsDAnFsDfirFsCsAAAeAaFiBoDAAgmBA2F2CAnEoCgFkEAe",
+    "DAcEcFAA2gBoFA2BbCrFsFAAAAngElAcEcFkEAtEAAkBcCAAAAAdDdBoAAaDAAqDoBbtCsBAA1BAAAAaqBtBmBronFeEpFsEAnlF",
+    "AnDsEiaEA2BA2FbDltCgpFsAmFAAeEoFqFtEnDcCnFtBAnDiDsCqCtDmAfElqEA2FAlFAAAsBtgCqAAArtFsDAsEoFmEfDAcDAcA",
+    "AtDAnFA2BApoDgCtBAAqgCaAAlEAAA2EsFtCArEAAqEeAAnF1D2EnpBtCgBoC1BoFqFqoBmtDAnDqDAeFiBAAmDrEtBqDAnFsFsD",
+    "qpFqEmFsCeDtFlsCiFlFtoEpClEqCAnEpEmDmmE2EiFmFsFqEnEAcBqeCtFtEqsDAnCmBA2ErDAlDA1DAnCAAnFeAfBoEApFtBAA",
+    "tFqAApDcCGJ",
 };
-const int ShuoCorrPieceCount = 7;
+const int ShuoCorrPieceCount = 8;
 
-// 7567 digits, 156 characters compressed.
+// 7567 digits, 218 characters compressed.
 const char* const QiCorrPieces[] = {
-    "EAAAeDAAAAAAAmDAAAAAiFAAAAAAbDoBAAeDAAcEAAtBnAAAAAAAAAAAAAAAAAAAA1EAAAAAAAAAAAaEA1BAAAAAAdEAkBAAAAAA",
-    "AAAAAAAAAAAAqFAAAAAsAAAAAAAAAiAAgAAqBAAAAAAAAAAtDaDAAAG0",
+    "CAAoEtFA2FA2DAAAAmBqDAA2FtAAAAAAAsFtDAA2CAqCA2FAArBAmFoEtDpCAAtBmAA2EAsDmDtCtDAlCAAqEArAApCAnAAlFtAo",
+    "EAsDrDAAAAAAoBAqDAAqnEAsBAA2FAAAAAoFA2E2DAAqEAAsAAAAmDAAAArElDrEsElFAAApEAtFA2sBAAAAnBqFpEAAAAoCAmFm",
+    "CAAAAAAAArDaDAAAG0",
 };
-const int QiCorrPieceCount = 2;
+const int QiCorrPieceCount = 3;

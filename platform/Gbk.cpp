@@ -61,20 +61,21 @@ void PutUtf8(std::string& out, std::uint32_t cp) {
 }  // namespace
 
 std::string FromUtf8(std::string_view utf8) {
-  std::string result;
-  result.reserve(utf8.size());
+  // No character gives more bytes than it takes: the result fits the input's size.
+  std::string result(utf8.size(), '\0');
+  char* out = result.data();
   const Tables* t = nullptr;
   std::size_t i = 0;
   while (i < utf8.size()) {
     unsigned char c = utf8[i];
     if (c < 0x80) {
-      result += char(c);
+      *out++ = char(c);
       ++i;
       continue;
     }
     std::size_t len = (c >= 0xF0 && c <= 0xF4) ? 4 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xC2 && c <= 0xDF) ? 2 : 0;
     if (len == 0 || i + len > utf8.size()) {
-      result += '?';
+      *out++ = '?';
       ++i;
       continue;
     }
@@ -88,20 +89,21 @@ std::string FromUtf8(std::string_view utf8) {
     // Overlong forms and surrogates are not characters.
     if (!ok || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
         (cp >= 0xD800 && cp <= 0xDFFF)) {
-      result += '?';
+      *out++ = '?';
       ++i;
       continue;
     }
     if (!t) t = &GetTables();
     std::uint16_t code = cp < 0x10000 ? t->fromUnicode[cp] : 0;
     if (code) {
-      result += char(code >> 8);
-      result += char(code & 0xFF);
+      *out++ = char(code >> 8);
+      *out++ = char(code & 0xFF);
     } else {
-      result += '?';
+      *out++ = '?';
     }
     i += len;
   }
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 
@@ -133,6 +135,35 @@ std::string ToUtf8(std::string_view s) {
     ++i;
   }
   return result;
+}
+
+std::size_t ToUtf16(std::string_view s, char16_t* out) {
+  const Tables* t = nullptr;
+  std::size_t n = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      out[n++] = c;
+      ++i;
+      continue;
+    }
+    if (IsLeadByte(c) && i + 1 < s.size() && IsTrailByte(s[i + 1])) {
+      if (!t) t = &GetTables();
+      std::uint32_t cp = t->toUnicode[(c - 0x81) * 191 + (static_cast<unsigned char>(s[i + 1]) - 0x40)];
+      if (cp >= 0x10000) {  // a pair of units for the two bytes
+        out[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        out[n++] = cp ? static_cast<char16_t>(cp) : u'\uFFFD';
+      }
+      i += 2;
+      continue;
+    }
+    out[n++] = u'\uFFFD';
+    ++i;
+  }
+  return n;
 }
 
 std::size_t CharLen(std::string_view s, std::size_t pos) {

@@ -18,6 +18,9 @@ namespace gbk {
 
 std::string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::string_view gbk);
+// The same conversion to UTF-16 into out, which has room for gbk.size() units (no
+// character takes more units than bytes); returns the number of units written.
+std::size_t ToUtf16(std::string_view gbk, char16_t* out);
 
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 inline bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }

@@ -84,6 +84,12 @@ class TRichEditSink {
   virtual std::string Text() const = 0;
 };
 
+// How the texts of a document's runs are encoded. The program's text is GBK; the rich-edit
+// widget exchanges its content as UTF-8 runs so that characters GBK has no code for (ñ,
+// Korean, rare CJK) survive an RTF load and save. Font names are GBK either way, and the
+// document's own operations (LinesAdd, positions, Text) take GBK runs only.
+enum class RunEncoding { Gbk, Utf8 };
+
 // One run of equally formatted text inside a paragraph (GBK, no line breaks).
 struct TRichRun {
   std::string text;

@@ -95,6 +95,29 @@ int HexValue(char c) {
   return -1;
 }
 
+// The code point that starts at byte i of UTF-8 text; i moves past it. A byte that starts
+// no well-formed sequence gives U+FFFD and is passed over alone.
+std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  const int more = c < 0x80 ? 0 : c < 0xC2 ? -1 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF5 ? 3 : -1;
+  if (more <= 0) {
+    ++i;
+    return more == 0 ? c : 0xFFFD;
+  }
+  std::uint32_t cp = c & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  i += more + 1;
+  const bool overlong = (more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000);
+  if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0xFFFD;
+  return cp;
+}
+
 // ---------------------------------------------------------------------------------------
 // Writer
 
@@ -108,7 +131,7 @@ void AppendHexByte(std::string& out, unsigned char b) {
 
 class Writer {
  public:
-  explicit Writer(const TRichDocument& doc) : doc_(doc) {}
+  Writer(const TRichDocument& doc, RunEncoding runs) : doc_(doc), runs_(runs) {}
 
   std::string Run() {
     CollectTables();
@@ -135,7 +158,10 @@ class Writer {
       if (p.para.FirstIndent != 0) Control("\\fi" + std::to_string(static_cast<long long>(p.para.FirstIndent) * 20));
       for (const TRichRun& r : p.runs) {
         Format(r.attr);
-        Text(r.text);
+        if (runs_ == RunEncoding::Utf8)
+          TextUtf8(r.text);
+        else
+          Text(r.text);
       }
       Control("\\par");
       out_ += "\r\n";
@@ -204,29 +230,84 @@ class Writer {
       u += un;
       const unsigned char c = static_cast<unsigned char>(gbkText[i]);
       if (n == 2 && cp != 0xFFFD) {
-        Control("\\u" + std::to_string(cp > 32767 ? static_cast<long>(cp) - 65536 : static_cast<long>(cp)));
-        AppendHexByte(out_, c);
-        AppendHexByte(out_, static_cast<unsigned char>(gbkText[i + 1]));
-        delim_ = false;
+        GbkChar(cp, c, static_cast<unsigned char>(gbkText[i + 1]));
       } else if (n == 2) {
         AppendHexByte(out_, c);  // a GBK pair without a Unicode mapping: keep the bytes
         AppendHexByte(out_, static_cast<unsigned char>(gbkText[i + 1]));
         delim_ = false;
-      } else if (c == '\t') {
-        Control("\\tab");
       } else if (c >= 0x80) {
         Plain('?');
-      } else if (c < 0x20) {
-        AppendHexByte(out_, c);  // a control character the text holds
-        delim_ = false;
-      } else if (c == '\\' || c == '{' || c == '}') {
-        out_ += '\\';
-        out_ += char(c);
-        delim_ = false;
       } else {
-        Plain(char(c));
+        Ascii(c);
       }
       i += n;
+    }
+  }
+
+  // UTF-8 runs: GBK characters as for GBK runs, every other one as \uN with one "?" for
+  // readers that go by code page (\uc1 while such characters are written).
+  void TextUtf8(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+      const std::uint32_t cp = NextCodePoint(utf8, i);
+      if (cp < 0x80) {
+        Ascii(static_cast<unsigned char>(cp));
+        continue;
+      }
+      if (cp == 0x2028 || cp == 0x2029) {  // a line break typed inside a paragraph
+        Control("\\line");
+        continue;
+      }
+      const std::string g = cp < 0x10000 ? gbk::FromUtf8(Utf8Of(cp)) : std::string();
+      if (g.size() == 2) {
+        GbkChar(cp, static_cast<unsigned char>(g[0]), static_cast<unsigned char>(g[1]));
+        continue;
+      }
+      SetFallbackLength(1);
+      if (cp >= 0x10000) {
+        UnicodeUnit(0xD800 + ((cp - 0x10000) >> 10));
+        Plain('?');
+        UnicodeUnit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        UnicodeUnit(cp);
+      }
+      Plain('?');
+    }
+  }
+
+  // \uN takes a signed 16-bit number.
+  void UnicodeUnit(std::uint32_t unit) {
+    Control("\\u" + std::to_string(unit > 32767 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit)));
+  }
+
+  // A GBK character: \uN for Unicode readers followed by its two GBK bytes for readers that
+  // go by code page.
+  void GbkChar(std::uint32_t cp, unsigned char lead, unsigned char trail) {
+    SetFallbackLength(2);
+    UnicodeUnit(cp);
+    AppendHexByte(out_, lead);
+    AppendHexByte(out_, trail);
+    delim_ = false;
+  }
+
+  void SetFallbackLength(int n) {
+    if (uc_ == n) return;
+    Control("\\uc" + std::to_string(n));
+    uc_ = n;
+  }
+
+  // ASCII as it is, with the three RTF specials escaped.
+  void Ascii(unsigned char c) {
+    if (c == '\t') {
+      Control("\\tab");
+    } else if (c < 0x20) {
+      AppendHexByte(out_, c);  // a control character the text holds
+      delim_ = false;
+    } else if (c == '\\' || c == '{' || c == '}') {
+      out_ += '\\';
+      out_ += char(c);
+      delim_ = false;
+    } else {
+      Plain(char(c));
     }
   }
 
@@ -237,6 +318,8 @@ class Writer {
   }
 
   const TRichDocument& doc_;
+  const RunEncoding runs_;
+  int uc_ = 2;  // the \uc in force: the header's
   std::vector<std::string> fonts_;
   std::vector<TColor> colors_;
   std::string out_;
@@ -304,7 +387,8 @@ struct State {
 
 class Reader {
  public:
-  Reader(std::string_view in, TRichDocument& doc) : in_(in), doc_(doc), paras_(doc.Paragraphs()) {}
+  Reader(std::string_view in, TRichDocument& doc, RunEncoding runs)
+      : in_(in), doc_(doc), paras_(doc.Paragraphs()), runs_(runs) {}
 
   void Run() {
     doc_.Clear();
@@ -668,13 +752,16 @@ class Reader {
       if (high_) {
         const std::uint32_t cp = 0x10000 + ((high_ - 0xD800) << 10) + (static_cast<std::uint32_t>(n) - 0xDC00);
         high_ = 0;
-        Emit(Gbk(cp));
+        EmitCodePoint(cp);
       } else {
         Emit("?");
       }
     } else {
       FlushHigh();
-      Emit(n >= 0 && n <= 0x10FFFF ? Gbk(static_cast<std::uint32_t>(n)) : std::string("?"));
+      if (n >= 0 && n <= 0x10FFFF)
+        EmitCodePoint(static_cast<std::uint32_t>(n));
+      else
+        Emit("?");
     }
     if (fallbackFollows) ucSkip_ = St().uc;
   }
@@ -690,14 +777,38 @@ class Reader {
     return unicodeCache_.emplace(cp, std::move(g)).first->second;
   }
 
-  void Emit(std::string_view gbkText) {
-    if (gbkText.empty()) return;
-    const State& s = St();
-    if (overflow_ > 0 || s.dest == Dest::Skip || s.dest == Dest::ColorTable) return;
-    if (s.dest == Dest::FontTable) {
-      fontName_ += gbkText;
+  // A character by its code point. Font names and GBK runs take it in GBK ("?" when GBK
+  // has no code for it); UTF-8 runs keep every character.
+  void EmitCodePoint(std::uint32_t cp) {
+    if (runs_ == RunEncoding::Gbk || St().dest == Dest::FontTable) {
+      Emit(Gbk(cp));
       return;
     }
+    if (cp < 0x20 && cp != '\t') return;
+    if (cp == 0x2028 || cp == 0x2029) {  // line and paragraph separators: a line break
+      if (overflow_ == 0 && St().dest == Dest::Text) Break();
+      return;
+    }
+    AddText(Utf8Of(cp));
+  }
+
+  // Text in GBK: into the font name being read, or into the document's runs.
+  void Emit(std::string_view gbkText) {
+    if (gbkText.empty()) return;
+    if (St().dest == Dest::FontTable) {
+      if (overflow_ == 0) fontName_ += gbkText;
+      return;
+    }
+    if (runs_ == RunEncoding::Utf8 && static_cast<unsigned char>(gbkText[0]) >= 0x80)
+      AddText(gbk::ToUtf8(gbkText));
+    else
+      AddText(gbkText);
+  }
+
+  // Text in the runs' encoding, in the current format.
+  void AddText(std::string_view text) {
+    const State& s = St();
+    if (overflow_ > 0 || s.dest != Dest::Text) return;
     if (dirty_) {
       attr_ = TTextAttributes{};
       // Entry 0 is the automatic colour; a missing entry is taken as automatic too.
@@ -711,9 +822,9 @@ class Reader {
     TRichParagraph& p = paras_.back();
     p.para = s.para;
     if (!p.runs.empty() && p.runs.back().attr == attr_)
-      p.runs.back().text += gbkText;
+      p.runs.back().text += text;
     else
-      p.runs.push_back({std::string(gbkText), attr_});
+      p.runs.push_back({std::string(text), attr_});
     breakOpen_ = false;
   }
 
@@ -757,6 +868,7 @@ class Reader {
   std::size_t pos_ = 0;
   TRichDocument& doc_;
   std::vector<TRichParagraph>& paras_;
+  const RunEncoding runs_;
   std::vector<State> stack_;
   int overflow_ = 0;  // groups opened beyond kMaxGroupDepth, skipped whole
   int ucSkip_ = 0;    // fallback characters of the last \uN still to skip
@@ -781,7 +893,7 @@ class Reader {
 
 bool IsRtf(std::string_view data) { return data.substr(0, 5) == "{\\rtf"; }
 
-std::string Write(const TRichDocument& doc) { return Writer(doc).Run(); }
+std::string Write(const TRichDocument& doc, RunEncoding runs) { return Writer(doc, runs).Run(); }
 
 namespace {
 
@@ -806,14 +918,17 @@ std::string CleanPlainText(std::string_view data) {
 
 }  // namespace
 
-bool Read(std::string_view data, TRichDocument& doc) {
+bool Read(std::string_view data, TRichDocument& doc, RunEncoding runs) {
   if (!IsRtf(data)) {
     doc.Clear();
     doc.AppendText(CleanPlainText(data));
     doc.SetSelStart(0);
+    if (runs == RunEncoding::Utf8)
+      for (TRichParagraph& p : doc.Paragraphs())
+        for (TRichRun& r : p.runs) r.text = gbk::ToUtf8(r.text);
     return false;
   }
-  Reader(data, doc).Run();
+  Reader(data, doc, runs).Run();
   return true;
 }
 

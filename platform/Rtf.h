@@ -15,13 +15,16 @@ bool IsRtf(std::string_view data);
 
 // The document as RTF: font and colour tables, bold/italic/underline/strike-out, sizes,
 // colours, alignment and first-line indent, one \par per line. Runs without a font name
-// are written in the document's FontName().
-std::string Write(const TRichDocument& doc);
+// are written in the document's FontName(). With UTF-8 runs, a character that GBK cannot
+// encode is written as \uN (two for a character beyond U+FFFF) with "?" for readers that
+// go by code page; a GBK character is written as for GBK runs.
+std::string Write(const TRichDocument& doc, RunEncoding runs = RunEncoding::Gbk);
 
 // Replaces the content of doc by data: RTF when IsRtf(data), otherwise plain text (CR LF,
 // CR or LF breaks) in doc's default attributes. Text in the document's own font (its
-// FontName()) gets an empty font name. Returns true when data was read as RTF.
-bool Read(std::string_view data, TRichDocument& doc);
+// FontName()) gets an empty font name. Returns true when data was read as RTF. With GBK
+// runs a character that GBK cannot encode becomes "?"; with UTF-8 runs it is kept.
+bool Read(std::string_view data, TRichDocument& doc, RunEncoding runs = RunEncoding::Gbk);
 
 // The text of data as GBK with CR LF line breaks (the last line without one).
 std::string PlainText(std::string_view data);

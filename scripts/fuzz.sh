@@ -19,12 +19,16 @@ if ((${#targets[@]} == 0)); then
   exit 0
 fi
 mkdir -p "$dir/artifacts"
+# Seeds that are files of other formats (SQLite stores, old case files) are made here.
+rm -rf "$dir/seeds"
+python3 fuzz/make_seeds.py "$dir/seeds" >>"$log" 2>&1 || { tail -n 20 "$log"; exit 1; }
 status=0
 for t in "${targets[@]}"; do
   corpus="$dir/corpus/$t"
   mkdir -p "$corpus"
   seeds=()
-  [ -d "fuzz/seeds/$t" ] && seeds=("fuzz/seeds/$t")
+  [ -d "fuzz/seeds/$t" ] && seeds+=("fuzz/seeds/$t")
+  [ -d "$dir/seeds/$t" ] && seeds+=("$dir/seeds/$t")
   echo "fuzz: $t for ${seconds}s"
   if ! "$dir/bin/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$t-" "$corpus" "${seeds[@]}" >"$dir/$t.log" 2>&1; then

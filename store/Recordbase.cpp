@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/Files.h"
 #include "store/SqlConn.h"
@@ -54,17 +55,16 @@ const char kUpdateCase[] =
     "addrNum=?,remarkFile=?,tag1=?,tag2=?,event=?,keStyle=?,otherKe=?,masterDate=?,remarkText=? where id=?;";
 const char kDeleteCase[] = "delete from case_data where id = ?;";
 const char kSelectCase[] = "select * from case_data where id=?;";
+// Every id that "where id=?" can match with an integer reads back as that integer here,
+// whatever type a file from elsewhere gave the column.
+const char kSelectHighestId[] = "select max(cast(id as integer)) as highest from case_data;";
 
-// The column table, indexed 0 to 17.
-const char* const kColumns[18] = {"id",      "name",     "sex",       "className", "dateY",      "dateNum",
-                                  "dateStyle", "addrInd", "addrName",  "addrNum",   "remarkFile", "tag1",
-                                  "tag2",    "event",    "keStyle",   "otherKe",   "masterDate", "remarkText"};
 // Columns written as bare numbers; the others are texts.
 bool IsNumberColumn(int c) { return c == 0 || c == 2 || c == 4; }
 bool IsTextColumn(int c) { return c == 1 || c == 3 || c == 8 || c == 10 || c == 13 || c == 17; }
 
 // A decimal integer (leading blanks allowed), or def when the text is not one.
-long long DecimalDef(const std::string& s, long long def) {
+long long DecimalDef(std::string_view s, long long def) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   if (i < s.size() && s[i] == '+') ++i;
@@ -75,7 +75,7 @@ long long DecimalDef(const std::string& s, long long def) {
   return v;
 }
 
-double FloatDef(const std::string& s, double def) {
+double FloatDef(std::string_view s, double def) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   if (i < s.size() && s[i] == '+') ++i;
@@ -86,7 +86,7 @@ double FloatDef(const std::string& s, double def) {
 }
 
 // The longest start of s of at most n bytes that does not cut a double-byte character.
-std::string CutBytes(const std::string& s, std::size_t n) {
+std::string_view CutBytes(std::string_view s, std::size_t n) {
   std::size_t i = 0;
   while (i < s.size()) {
     std::size_t len = gbk::CharLen(s, i);
@@ -96,8 +96,8 @@ std::string CutBytes(const std::string& s, std::size_t n) {
   return s.substr(0, i);
 }
 
-void CopyText(char* field, std::size_t width, const std::string& text) {
-  std::string cut = CutBytes(text, width - 1);
+void CopyText(char* field, std::size_t width, std::string_view text) {
+  std::string_view cut = CutBytes(text, width - 1);
   std::memcpy(field, cut.data(), cut.size());
   field[cut.size()] = 0;
 }
@@ -114,6 +114,10 @@ std::string FixedSix(float value) {
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
+
+const char* const kCaseColumnNames[18] = {"id",        "name",    "sex",      "className", "dateY",      "dateNum",
+                                          "dateStyle", "addrInd", "addrName", "addrNum",   "remarkFile", "tag1",
+                                          "tag2",      "event",   "keStyle",  "otherKe",   "masterDate", "remarkText"};
 
 bool SameTextAnsi(const AnsiString& a, const AnsiString& b) {
   if (a.size() != b.size()) return false;
@@ -175,7 +179,10 @@ int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
 }
 
 // Binds to an existing store file without creating anything and without ever writing to
-// it: the source of an import and the store of a backup are only read.
+// it: the source of an import and the store of a backup are only read. Such a file may
+// come from elsewhere with any counter, and the walks over it visit every id up to
+// PrimaryId: a counter beyond the highest case id is taken down to that id, so a corrupt
+// counter cannot make a walk run for hours over ids that hold nothing.
 int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   DbPath = path;
   AppDir = files::IncludeTrailingSlash(files::ProgramDir());
@@ -184,6 +191,17 @@ int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   if (!TableExists("case_data") || !TableExists("case_extra")) return -1;
   int id = ReadPrimaryId();
   if (id == -1) return -1;
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, false) || !conn.Query(kSelectHighestId, {}, rows)) {
+    SetSqlError(conn);
+    return -1;
+  }
+  if (!rows.empty()) {
+    const auto it = rows[0].find("highest");
+    const long long highest = it == rows[0].end() ? 0 : DecimalDef(it->second, 0);
+    if (highest < id) id = static_cast<int>(std::max(0LL, highest));
+  }
   PrimaryId = id;
   Ready = true;
   return 0;
@@ -324,7 +342,7 @@ void MRecordBase::CaseToValues(const TRecordData& rec, std::vector<AnsiString>& 
 void MRecordBase::RowToValues(const TMapValue& row, std::vector<std::string>& values) const {
   values.assign(18, std::string());
   for (int c = 0; c < 18; ++c) {
-    auto it = row.find(kColumns[c]);
+    auto it = row.find(kCaseColumnNames[c]);
     if (it != row.end()) values[c] = it->second;
   }
 }
@@ -341,71 +359,134 @@ void MRecordBase::SplitText(const AnsiString& text, std::vector<AnsiString>& lis
   if (!rest.empty()) list.push_back(rest);
 }
 
-void MRecordBase::ValuesToCase(const std::vector<std::string>& in, TRecordData& rec) const {
-  auto value = [&](int c) -> const std::string& {
-    static const std::string empty;
-    return c < static_cast<int>(in.size()) ? in[c] : empty;
-  };
-  auto parts = [&](int c) {
-    std::vector<AnsiString> list;
-    SplitText(value(c), list);
-    return list;
-  };
-  auto part = [](const std::vector<AnsiString>& list, std::size_t i, long long def) {
-    return i < list.size() ? DecimalDef(list[i], def) : def;
-  };
-  // A flag reads 1 from a 1 or from a text that is no number.
-  auto flag = [](const std::vector<AnsiString>& list, std::size_t i) -> std::uint8_t {
-    return i < list.size() && DecimalDef(list[i], 1) == 1 ? 1 : 0;
-  };
+namespace {
 
-  rec.id = static_cast<std::int32_t>(DecimalDef(value(0), 0));
-  CopyText(rec.name, sizeof rec.name, gbk::FromUtf8(value(1)));
-  rec.male = value(2).empty() ? 1 : (DecimalDef(value(2), 1) == 1 ? 1 : 0);
-  rec.className = value(3).empty() ? kDefaultClass : gbk::FromUtf8(value(3));
-  rec.date.year = static_cast<std::int16_t>(value(4).empty() ? 1900 : DecimalDef(value(4), 1900));
-  {
-    auto p = parts(5);
-    rec.date.month = static_cast<std::int16_t>(part(p, 0, 1));
-    rec.date.day = static_cast<std::int16_t>(part(p, 1, 1));
-    rec.date.hour = static_cast<std::int16_t>(part(p, 2, 1));
-    rec.date.minute = static_cast<std::int16_t>(part(p, 3, 1));
+// The first kMaxParts items of a list value, split as SplitText splits; no column uses
+// more.
+constexpr std::size_t kMaxParts = 8;
+struct TParts {
+  std::string_view item[kMaxParts];
+  std::size_t count = 0;
+};
+
+TParts SplitParts(std::string_view text) {
+  TParts p;
+  while (p.count < kMaxParts) {
+    std::size_t pos = gbk::Find(text, ValueSeparator);
+    if (pos == std::string_view::npos || pos == 0) {
+      if (!text.empty()) p.item[p.count++] = text;
+      break;
+    }
+    p.item[p.count++] = text.substr(0, pos);
+    text.remove_prefix(pos + ValueSeparator.size());
   }
-  {
-    auto p = parts(6);
-    rec.lunar = flag(p, 0);
-    rec.leap = flag(p, 1);
+  return p;
+}
+
+long long Part(const TParts& p, std::size_t i, long long def) { return i < p.count ? DecimalDef(p.item[i], def) : def; }
+// A flag reads 1 from a 1 or from a text that is no number.
+std::uint8_t Flag(const TParts& p, std::size_t i) { return i < p.count && DecimalDef(p.item[i], 1) == 1 ? 1 : 0; }
+
+}  // namespace
+
+void DecodeCaseColumn(int column, std::string_view value, TRecordData& rec) {
+  switch (column) {
+    case 0:
+      rec.id = static_cast<std::int32_t>(DecimalDef(value, 0));
+      break;
+    case 1:
+      CopyText(rec.name, sizeof rec.name, gbk::FromUtf8(value));
+      break;
+    case 2:
+      rec.male = value.empty() ? 1 : (DecimalDef(value, 1) == 1 ? 1 : 0);
+      break;
+    case 3:
+      rec.className = value.empty() ? kDefaultClass : gbk::FromUtf8(value);
+      break;
+    case 4:
+      rec.date.year = static_cast<std::int16_t>(value.empty() ? 1900 : DecimalDef(value, 1900));
+      break;
+    case 5: {
+      TParts p = SplitParts(value);
+      rec.date.month = static_cast<std::int16_t>(Part(p, 0, 1));
+      rec.date.day = static_cast<std::int16_t>(Part(p, 1, 1));
+      rec.date.hour = static_cast<std::int16_t>(Part(p, 2, 1));
+      rec.date.minute = static_cast<std::int16_t>(Part(p, 3, 1));
+      break;
+    }
+    case 6: {
+      TParts p = SplitParts(value);
+      rec.lunar = Flag(p, 0);
+      rec.leap = Flag(p, 1);
+      break;
+    }
+    case 7: {
+      TParts p = SplitParts(value);
+      rec.prov = static_cast<std::int16_t>(Part(p, 0, 0));
+      rec.city = static_cast<std::int16_t>(Part(p, 1, 0));
+      for (int i = 0; i < 5; ++i) rec.addrExtra[i] = static_cast<std::int32_t>(Part(p, 2 + static_cast<std::size_t>(i), -1));
+      break;
+    }
+    case 8:
+      CopyText(rec.addrName, sizeof rec.addrName, gbk::FromUtf8(value));
+      break;
+    case 9: {
+      TParts p = SplitParts(value);
+      rec.lon = static_cast<float>(p.count > 0 ? FloatDef(p.item[0], 120.0) : 120.0);
+      rec.lat = static_cast<float>(p.count > 1 ? FloatDef(p.item[1], 30.0) : 30.0);
+      break;
+    }
+    case 10:
+      rec.remarkFile = value.empty() ? std::string(" ") : gbk::FromUtf8(value);
+      break;
+    case 13:
+      CopyText(rec.event, sizeof rec.event, value.empty() ? kDefaultEvent : gbk::FromUtf8(value));
+      break;
+    case 14: {
+      TParts p = SplitParts(value);
+      rec.keStyle = static_cast<std::uint8_t>(Part(p, 0, 0));
+      rec.guiStyle = static_cast<std::uint8_t>(Part(p, 1, 0));
+      rec.zhanShi = static_cast<std::uint8_t>(Part(p, 2, 0));
+      break;
+    }
+    case 15: {
+      TParts p = SplitParts(value);
+      std::uint8_t* bytes[6] = {&rec.ri1, &rec.shi1, &rec.yueJiang1, &rec.ri2, &rec.ganShen2, &rec.yueJiang2};
+      for (int i = 0; i < 6; ++i) *bytes[i] = static_cast<std::uint8_t>(Part(p, static_cast<std::size_t>(i), 0));
+      break;
+    }
+    case 16:
+      rec.birthYear = static_cast<std::int16_t>(value.empty() ? 1978 : DecimalDef(value, 1978));
+      break;
+    case 17:
+      rec.remarkText = value.empty() ? kDefaultRemark : gbk::FromUtf8(value);
+      break;
+    default:  // tag1, tag2: not read
+      break;
   }
-  {
-    auto p = parts(7);
-    rec.prov = static_cast<std::int16_t>(part(p, 0, 0));
-    rec.city = static_cast<std::int16_t>(part(p, 1, 0));
-    for (int i = 0; i < 5; ++i) rec.addrExtra[i] = static_cast<std::int32_t>(part(p, 2 + i, -1));
+}
+
+bool DecodeCaseInteger(int column, long long value, TRecordData& rec) {
+  // What DecimalDef makes of the value's decimal text.
+  auto decimal = [value](long long def) { return value < INT32_MIN || value > INT32_MAX ? def : value; };
+  switch (column) {
+    case 0:
+      rec.id = static_cast<std::int32_t>(decimal(0));
+      return true;
+    case 2:
+      rec.male = decimal(1) == 1 ? 1 : 0;
+      return true;
+    case 4:
+      rec.date.year = static_cast<std::int16_t>(decimal(1900));
+      return true;
+    default:
+      return false;
   }
-  CopyText(rec.addrName, sizeof rec.addrName, gbk::FromUtf8(value(8)));
-  {
-    auto p = parts(9);
-    rec.lon = static_cast<float>(p.size() > 0 ? FloatDef(p[0], 120.0) : 120.0);
-    rec.lat = static_cast<float>(p.size() > 1 ? FloatDef(p[1], 30.0) : 30.0);
-  }
-  rec.remarkFile = value(10).empty() ? std::string(" ") : gbk::FromUtf8(value(10));
-  if (value(13).empty())
-    CopyText(rec.event, sizeof rec.event, kDefaultEvent);
-  else
-    CopyText(rec.event, sizeof rec.event, gbk::FromUtf8(value(13)));
-  {
-    auto p = parts(14);
-    rec.keStyle = static_cast<std::uint8_t>(part(p, 0, 0));
-    rec.guiStyle = static_cast<std::uint8_t>(part(p, 1, 0));
-    rec.zhanShi = static_cast<std::uint8_t>(part(p, 2, 0));
-  }
-  {
-    auto p = parts(15);
-    std::uint8_t* bytes[6] = {&rec.ri1, &rec.shi1, &rec.yueJiang1, &rec.ri2, &rec.ganShen2, &rec.yueJiang2};
-    for (int i = 0; i < 6; ++i) *bytes[i] = static_cast<std::uint8_t>(part(p, i, 0));
-  }
-  rec.birthYear = static_cast<std::int16_t>(value(16).empty() ? 1978 : DecimalDef(value(16), 1978));
-  rec.remarkText = value(17).empty() ? kDefaultRemark : gbk::FromUtf8(value(17));
+}
+
+void MRecordBase::ValuesToCase(const std::vector<std::string>& in, TRecordData& rec) const {
+  for (int c = 0; c < 18; ++c)
+    DecodeCaseColumn(c, c < static_cast<int>(in.size()) ? std::string_view(in[c]) : std::string_view(), rec);
 }
 
 namespace {

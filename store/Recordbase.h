@@ -8,6 +8,8 @@
 // Paths handed to and returned by the store are file-system paths (UTF-8 on Linux); the
 // texts of a case are GBK and go into SQLite as UTF-8. Values reach SQL only as bound
 // parameters. A batch (OpenDb .. CloseDb) runs in one transaction.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +99,21 @@ class MRecordBase {
   bool GetCase(int id, TRecordData& rec);
   bool GetCaseOpened(int id, TRecordData& rec);
   bool GetClassNames(std::vector<AnsiString>& names);
+
+  // Walks over many cases, inside a batch. Each reads only the columns it is given (bit c
+  // for the column of place c in case_data; the id is always read); the record's other
+  // fields come out as an empty column leaves them.
+  using TCaseColumns = std::uint32_t;
+  // id, name, sex, className, dateY, dateNum, dateStyle, event: what a tree node shows.
+  static constexpr TCaseColumns kTreeColumns = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 |
+                                               1u << 6 | 1u << 13;
+  // Gets the id and the case; false ends the walk.
+  using TCaseVisitor = std::function<bool(int id, const TRecordData& rec)>;
+  // The cases of ids in the list's order, read with a few large statements; an id without
+  // a case is skipped. False when a statement failed (LastMessage holds SQLite's text).
+  bool ReadCasesOpened(const std::vector<int>& ids, TCaseColumns columns, const TCaseVisitor& fn);
+  // Every case with an id from 1 to PrimaryId, ascending.
+  bool ReadAllCasesOpened(TCaseColumns columns, const TCaseVisitor& fn);
   int SetClassNames(const std::vector<AnsiString>& names);
 
   // Note files and bulk operations. None may run while a batch is open.
@@ -115,6 +132,13 @@ class MRecordBase {
   void SearchCases(const SearchCriteria& criteria, std::vector<int>& ids);
   void CaseToSearchText(const TRecordData& rec, std::vector<AnsiString>& texts) const;
   void FuzzySearch(const std::vector<AnsiString>& keywords, std::vector<int>& ids);
+  // The tests of the two searches on one case, and the columns each test reads.
+  static bool MeetsCriteria(const SearchCriteria& criteria, const TRecordData& rec);
+  static TCaseColumns CriteriaColumns(const SearchCriteria& criteria);
+  bool HasKeywords(const std::vector<AnsiString>& keywords, const TRecordData& rec) const;
+  // id, name, className, dateY, dateNum, addrName, remarkText: the eight search texts.
+  static constexpr TCaseColumns kKeywordColumns = 1u << 0 | 1u << 1 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 8 |
+                                                  1u << 17;
 
   // The previous version's case file.
   int ConvertOldBase();
@@ -144,6 +168,7 @@ class MRecordBase {
   bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
   bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
   int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
+  bool ReadCasesById(const std::vector<int>& ids, const TCaseVisitor& fn);
   bool SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names);
   void AbortDb();  // rolls the open batch back and closes it
   // The batch's transaction is still open. A write outside it would commit on its own.

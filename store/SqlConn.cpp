@@ -10,6 +10,10 @@ bool TSqlConn::Open(const std::string& path, bool create, bool readOnly) {
     return false;
   }
   int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+  // A connection serves one thread at a time (the loader reads only while every other
+  // command is turned away), so SQLite need not lock it on each call: a walk over many
+  // rows makes several calls per column.
+  flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -99,4 +103,18 @@ bool TSqlConn::Query(const char* sql, std::initializer_list<TSqlValue> binds, TC
   sqlite3_reset(st);
   if (!ok) out.clear();
   return ok;
+}
+
+bool TSqlConn::EachRow(const char* sql, const TSqlValue* binds, int count,
+                       const std::function<bool(sqlite3_stmt*)>& row) {
+  sqlite3_stmt* st = Prepare(sql);
+  if (!st || !Bind(st, binds, count)) return false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    if (!row(st)) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE;
 }

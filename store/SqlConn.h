@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -33,6 +34,11 @@ class TSqlConn {
   bool ExecBound(const char* sql, const TSqlValue* binds, int count);
   // Runs a query; every value comes back as text (NULL as the empty text).
   bool Query(const char* sql, std::initializer_list<TSqlValue> binds, TContentValues& out);
+  // Runs a query and hands each row to row, which reads it with sqlite3_column_*; row
+  // returns false to end the walk early. False when the statement failed.
+  bool EachRow(const char* sql, const TSqlValue* binds, int count, const std::function<bool(sqlite3_stmt*)>& row);
+  // The statement compiles against this file (every table and column it names exists).
+  bool Compiles(const char* sql) { return Prepare(sql) != nullptr; }
   // SQLite's own text of the last failure (UTF-8).
   std::string ErrorText() const;
 

@@ -3,25 +3,22 @@
 // civil day (Beijing time) equals the day from the full solvers, '1' when the full day is
 // one later, '2' when it is one earlier. Run through tools/gen_lunar_corrections.py.
 //
+// The full day is the one the calendars of the time printed: before 1929 they dated events
+// on the Beijing meridian's local mean time, from 1929 on in UTC+8 (calendar/CivilDay.h).
+//
 // A digit position covers one mean step of the lookup; its angle is the one that the
 // middle of the step selects, which is the angle every lunar-year layout asks for there.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "calendar/CivilDay.h"
 #include "calendar/Lunar.h"
 
 namespace {
 
-constexpr double kBeijing = 0.3333333333333333;
 constexpr int kQiDigits = 7567;
 constexpr int kShuoDigits = 16598;
-
-int FullDay(double t) {
-  double d = t * 36525;
-  d = d - DeltaTDays(d) + kBeijing;
-  return static_cast<int>(std::floor(d + 0.5));
-}
 
 bool Digit(int low, int full, std::string& out) {
   if (full == low) {
@@ -48,7 +45,7 @@ int main() {
     const double jd = qiF2 + (q + 0.5) * 365.2422 / 24;
     const double w = std::floor((jd + 7 - 2451259) / 365.2422 * 24) * pi / 12;
     const int low = static_cast<int>(std::floor(ssq.QiLow(w) + 0.5));
-    const int full = FullDay(LunarEph.TimeOfSunLon(w));
+    const int full = PublishedCivilDay(LunarEph.TimeOfSunLon(w));
     if (!Digit(low, full, qi)) {
       std::fprintf(stderr, "solar term %d: low %d, full %d differ by more than a day\n", q + 1, low, full);
       return 1;
@@ -60,7 +57,7 @@ int main() {
     const double jd = shuoF2 + (q + 0.5) * 29.5306;
     const double w = std::floor((jd + 14 - 2451551) / 29.5306) * pi * 2;
     const int low = static_cast<int>(std::floor(ssq.ShuoLow(w) + 0.5));
-    const int full = FullDay(LunarEph.TimeOfElongation(w));
+    const int full = PublishedCivilDay(LunarEph.TimeOfElongation(w));
     if (!Digit(low, full, shuo)) {
       std::fprintf(stderr, "new moon %d: low %d, full %d differ by more than a day\n", q + 1, low, full);
       return 1;

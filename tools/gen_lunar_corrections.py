@@ -3,9 +3,10 @@
 low-precision solar-term and new-moon formulas.
 
 The digits come from the calendar's own solvers (tools/GenLunarDigits.cpp): for each
-event of the low-precision span, the civil day (Beijing time) of the full solver compared
-with the low-precision day. This script compresses them with the replacement letters that
-SSQ_class::ExpandCorrections expands, checks the round trip and writes the table.
+event of the low-precision span, the civil day of the full solver (Beijing local mean time
+before 1929, UTC+8 from then on) compared with the low-precision day. This script
+compresses them with the replacement letters that SSQ_class::ExpandCorrections expands,
+checks the round trip and writes the table.
 
 Usage:
   cmake --build <build dir> --target gen_lunar_digits
@@ -29,7 +30,7 @@ PIECE = 100
 QI_DIGITS = 7567
 SHUO_DIGITS = 16598
 SOURCES = ["calendar/Eph0.cpp", "calendar/Eph0Series.cpp", "calendar/Lunar.cpp",
-           "tools/GenLunarDigits.cpp"]
+           "calendar/CivilDay.h", "tools/GenLunarDigits.cpp"]
 
 
 def compress(digits):
@@ -105,7 +106,8 @@ def main():
         "calendar/LunarCorrections.cpp",
         "//",
         "// One digit per event from the end of the fit tables to 1960: '0' none, '1' the event",
-        "// falls a day later than the low-precision formula says, '2' a day earlier.",
+        "// falls a day later than the low-precision formula says, '2' a day earlier; the day",
+        "// is the civil day in Beijing local mean time before 1929 and in UTC+8 from 1929 on.",
         '#include "calendar/Lunar.h"',
         "",
     ]

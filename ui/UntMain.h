@@ -289,6 +289,8 @@ class TFrmMain : public QMainWindow {
   // Redisplays shown plus the ids of add it lacks (add alone when shown is empty); the
   // node of chosen, or null when the display left it out.
   QTreeWidgetItem* MergeAndShowCases(std::vector<int> shown, const std::vector<int>& add, int chosen);
+  // Appends to shown, in their order, the ids of add that shown does not hold yet.
+  static void MergeCaseIds(std::vector<int>& shown, const std::vector<int>& add);
 
   // ---- data maintenance: backup, restore, delete-all, compaction, import, export
   // (Untmain_data.cpp) ----

@@ -12,7 +12,10 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "calendar/Yidateex.h"
 #include "chart/Liurenex.h"
@@ -97,14 +100,52 @@ const QIcon& TreeImage(int index, int selIndex) {
   return icons[index < 0 || index > 4 ? 0 : index][selIndex < 0 || selIndex > 4 ? 0 : selIndex];
 }
 
+// A node of the case tree. Its text, the case id and the two image indices are plain
+// members and the icon follows from them: a tree of every stored case holds a great many
+// nodes, and each role kept by the item itself costs a variant.
+class TCaseNode : public QTreeWidgetItem {
+ public:
+  TCaseNode(QString text, int id, int image, int selImage)
+      : text_(std::move(text)), id_(id), image_(image), selImage_(selImage) {}
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      if (role == Qt::DisplayRole || role == Qt::EditRole) return text_;
+      if (role == kRoleId) return id_ >= 0 ? QVariant(id_) : QVariant();
+      if (role == kRoleImage) return image_;
+      if (role == kRoleSelImage) return selImage_;
+      if (role == Qt::DecorationRole) return QVariant::fromValue(TreeImage(image_, selImage_));
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+  void setData(int column, int role, const QVariant& value) override {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+      text_ = value.toString();
+      emitDataChanged();
+      return;
+    }
+    if (column == 0 && (role == kRoleId || role == kRoleImage || role == kRoleSelImage)) {
+      (role == kRoleId ? id_ : role == kRoleImage ? image_ : selImage_) = value.toInt();
+      emitDataChanged();
+      return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+ private:
+  QString text_;
+  int id_, image_, selImage_;
+};
+
 int Level(QTreeWidgetItem* n) {
   int l = 0;
   for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) ++l;
   return l;
 }
 
-// Primary and secondary keys of a mode: true when a goes before b.
-bool PrimaryBefore(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
+// Primary and secondary keys of a mode: true when a goes before b. K: anything with the
+// two keys of an item.
+template <class K>
+bool PrimaryBefore(const K& a, const K& b, int mode) {
   switch (mode) {
     case 1: return a.DateKey > b.DateKey;
     case 2: return a.DateKey < b.DateKey;
@@ -112,7 +153,8 @@ bool PrimaryBefore(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
     default: return a.SurnameKey > b.SurnameKey;
   }
 }
-bool PrimaryEqual(const TCusTreeItem& a, const TCusTreeItem& b, int mode) {
+template <class K>
+bool PrimaryEqual(const K& a, const K& b, int mode) {
   return mode <= 2 ? a.DateKey == b.DateKey : a.SurnameKey == b.SurnameKey;
 }
 // Within a run of equal primary keys: an existing item x stays before the new one y.
@@ -131,17 +173,40 @@ struct TLoaderResult {
 
 // ---- node text and keys ----
 
+namespace {
+
+// v as printf's "%0<width>d" writes it: zeros after the sign up to width characters.
+void AppendPadded(AnsiString& out, int v, int width) {
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v < 0 ? -static_cast<long long>(v) : v);
+  const int len = static_cast<int>(end - digits) + (v < 0 ? 1 : 0);
+  if (v < 0) out += '-';
+  if (len < width) out.append(static_cast<std::size_t>(width - len), '0');
+  out.append(digits, end);
+}
+
+}  // namespace
+
 AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
-  AnsiString t = rec.name;
+  AnsiString t;
+  t.reserve(48 + std::strlen(rec.event));
+  t = rec.name;
   while (t.size() < 8) t += ' ';
   t += rec.lunar ? kLunarMark : kSolarMark;
   if (rec.lunar && rec.leap) t += kLeapMark;
   int y = rec.date.year;
   if (y <= 0) y -= 1;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d ", y, rec.date.month, rec.date.day, rec.date.hour,
-                rec.date.minute);
-  t += buf;
+  // "%04d-%02d-%02d %02d:%02d ", written by hand: a display formats every shown case.
+  AppendPadded(t, y, 4);
+  t += '-';
+  AppendPadded(t, rec.date.month, 2);
+  t += '-';
+  AppendPadded(t, rec.date.day, 2);
+  t += ' ';
+  AppendPadded(t, rec.date.hour, 2);
+  t += ':';
+  AppendPadded(t, rec.date.minute, 2);
+  t += ' ';
   t += rec.event;
   return t;
 }
@@ -154,29 +219,54 @@ AnsiString TFrmMain::GetSurnameOrder() {
 
 namespace {
 
-// The sort keys of a case; false when the case is left out of a sorted display.
-bool MakeKeys(const TRecordData& rec, const AnsiString& surnames, MYiDateEx& cal, ImCode& im, TCusTreeItem& item) {
-  DateTimeRec solar = rec.date;
-  if (rec.lunar) {
-    std::string err;
-    if (!cal.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+// The sort keys of the cases of one display. The surname key depends on the name's first
+// character alone, so each character's key is worked out once.
+class TKeyMaker {
+ public:
+  explicit TKeyMaker(const AnsiString& surnames) : surnames_(surnames) {}
+
+  // False when the case is left out of a sorted display.
+  bool Make(const TRecordData& rec, TCusTreeItem& item) {
+    DateTimeRec solar = rec.date;
+    if (rec.lunar) {
+      std::string err;
+      if (!cal_.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+    }
+    item.DateKey = cal_.DateToJd(solar);
+    const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
+    const std::size_t len = name.empty() ? 0 : gbk::CharLen(name, 0);
+    std::size_t slot = 0;  // 0: the empty name
+    if (len == 1)
+      slot = 1 + static_cast<unsigned char>(name[0]);
+    else if (len == 2)
+      slot = 257 + static_cast<unsigned char>(name[0]) * 256u + static_cast<unsigned char>(name[1]);
+    if (keys_.empty()) keys_.assign(257 + 65536, -1);
+    int& key = keys_[slot];
+    if (key == -1) key = SurnameKey(std::string(name.substr(0, len)));
+    item.SurnameKey = key;
+    return true;
   }
-  item.DateKey = cal.DateToJd(solar);
-  std::string name = rec.name;
-  std::string first = name.substr(0, gbk::CharLen(name, 0));
-  AnsiString code = first.empty() ? AnsiString() : im.GetPinYin(first, 0);
-  if (first.size() == 2)
-    for (char& ch : code)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  int letter = code.empty() ? 32 : static_cast<unsigned char>(code[0]);
-  int rank = 0;
-  if (!first.empty()) {
-    std::size_t pos = gbk::Find(surnames, first);
-    if (pos != std::string::npos) rank = static_cast<int>(pos / 2 + 1);
+
+ private:
+  int SurnameKey(const std::string& first) const {
+    AnsiString code = first.empty() ? AnsiString() : im_.GetPinYin(first, 0);
+    if (first.size() == 2)
+      for (char& ch : code)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    int letter = code.empty() ? 32 : static_cast<unsigned char>(code[0]);
+    int rank = 0;
+    if (!first.empty()) {
+      std::size_t pos = gbk::Find(surnames_, first);
+      if (pos != std::string::npos) rank = static_cast<int>(pos / 2 + 1);
+    }
+    return letter * 1000 + rank;
   }
-  item.SurnameKey = letter * 1000 + rank;
-  return true;
-}
+
+  const AnsiString& surnames_;
+  MYiDateEx cal_;
+  ImCode im_;
+  std::vector<int> keys_;  // by first character; -1 not yet worked out
+};
 
 }  // namespace
 
@@ -217,38 +307,63 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   if (onStart) onStart();
   items.clear();
   classesInUse.clear();
-  MYiDateEx cal;
-  ImCode im;
-  CaseBase.OpenDb();
-  for (int id : ids) {
-    if (StopLoading) {
-      CaseBase.CloseDb();
-      items.clear();
-      return false;
-    }
-    TRecordData rec;
-    if (!CaseBase.GetCaseOpened(id, rec)) continue;
-    TCusTreeItem item;
-    item.Id = id;
-    item.ClassName = rec.className;
-    if (sortMode != 0 && !MakeKeys(rec, surnames, cal, im, item)) continue;
-    item.Text = GetCaseNodeText(rec);
-    item.Male = rec.male != 0 ? 1 : 0;
-    items.push_back(std::move(item));
-    for (std::size_t c = 0; c < classes.size(); ++c)
-      if (SameTextAnsi(classes[c], rec.className)) {
-        ++counters[c];
-        break;
+  TKeyMaker keys(surnames);
+  // The last category matched: cases of one category tend to come together.
+  std::size_t lastClass = 0;
+  bool stopped = StopLoading;
+  if (!stopped && CaseBase.OpenDb()) {
+    items.reserve(ids.size());
+    CaseBase.ReadCasesOpened(ids, MRecordBase::kTreeColumns, [&](int id, const TRecordData& rec) {
+      if (StopLoading) {
+        stopped = true;
+        return false;
       }
+      TCusTreeItem item;
+      item.Id = id;
+      if (sortMode != 0 && !keys.Make(rec, item)) return true;
+      item.ClassName = rec.className;
+      item.Text = GetCaseNodeText(rec);
+      item.Male = rec.male != 0 ? 1 : 0;
+      items.push_back(std::move(item));
+      if (lastClass < classes.size() && classes[lastClass] == rec.className) {
+        ++counters[lastClass];
+      } else {
+        for (std::size_t c = 0; c < classes.size(); ++c)
+          if (SameTextAnsi(classes[c], rec.className)) {
+            ++counters[c];
+            lastClass = c;
+            break;
+          }
+      }
+      return true;
+    });
+    CaseBase.CloseDb();
   }
-  CaseBase.CloseDb();
+  // A stop request that came after the last case still ends the display before its fill.
+  if (stopped || StopLoading) {
+    items.clear();
+    return false;
+  }
   if (sortMode >= 1 && sortMode <= 4) {
     // The same order as inserting each item at its sorted place as it is read (ties keep
-    // the reading order), without shifting the array once per case.
-    std::stable_sort(items.begin(), items.end(), [sortMode](const TCusTreeItem& a, const TCusTreeItem& b) {
+    // the reading order), without shifting the array once per case. The keys are sorted
+    // apart from the texts, which then move once each.
+    struct TKeyed {
+      double DateKey;
+      int SurnameKey;
+      std::uint32_t index;
+    };
+    std::vector<TKeyed> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      order[i] = TKeyed{items[i].DateKey, items[i].SurnameKey, static_cast<std::uint32_t>(i)};
+    std::stable_sort(order.begin(), order.end(), [sortMode](const TKeyed& a, const TKeyed& b) {
       if (!PrimaryEqual(a, b, sortMode)) return PrimaryBefore(a, b, sortMode);
       return sortMode <= 2 ? a.SurnameKey < b.SurnameKey : a.DateKey > b.DateKey;
     });
+    std::vector<TCusTreeItem> sorted;
+    sorted.reserve(items.size());
+    for (const TKeyed& k : order) sorted.push_back(std::move(items[k.index]));
+    items.swap(sorted);
   }
   for (std::size_t c = 0; c < classes.size(); ++c)
     if (counters[c] > 0) classesInUse.push_back(classes[c]);
@@ -261,12 +376,7 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& te
                                    int id) {
   // Everything is set before the node joins the tree: a change afterwards makes the
   // model look the node up among its siblings.
-  auto* n = new QTreeWidgetItem;
-  n->setText(0, qtext::ToQ(text));
-  if (id >= 0) n->setData(0, kRoleId, id);
-  n->setData(0, kRoleImage, image);
-  n->setData(0, kRoleSelImage, selImage);
-  n->setIcon(0, TreeImage(image, selImage));
+  auto* n = new TCaseNode(qtext::ToQ(text), id, image, selImage);
   if (parent)
     parent->addChild(n);
   else
@@ -276,18 +386,20 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& te
 
 void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::vector<AnsiString>& classes) {
   Tree->clear();
+  Tree->setEnabled(false);
+  Tree->setUpdatesEnabled(false);
+  // The top-level nodes (the category roots, or every case in a list) are gathered outside
+  // the tree and handed over in one insert, also when the fill stops: a node added under a
+  // node of the view makes the view note each insertion, and a top-level one lays the rows
+  // out again at each message pass.
+  QTreeWidgetItem top;
   std::vector<QTreeWidgetItem*> roots;
   std::vector<AnsiString> rootTexts;
   if (ShowStyle == 0)
     for (const AnsiString& c : classes) {
-      roots.push_back(AddNode(nullptr, c, 2, 2));
+      roots.push_back(AddNode(&top, c, 2, 2));
       rootTexts.push_back(c);
     }
-  Tree->setEnabled(false);
-  Tree->setUpdatesEnabled(false);
-  // A flat list gathers its nodes outside the tree and hands them over in one insert: the
-  // view would otherwise lay out every top-level row again at each message pass.
-  QTreeWidgetItem* flat = ShowStyle == 0 ? nullptr : new QTreeWidgetItem;
   const int count = static_cast<int>(items.size());
   int added = 0;
   for (int i = 0; i < count; ++i) {
@@ -297,24 +409,21 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
       if (StopLoading) break;
     }
     const TCusTreeItem& it = items[i];
-    QTreeWidgetItem* parent = nullptr;
+    QTreeWidgetItem* parent = &top;
     if (ShowStyle == 0) {
       auto f = std::find(rootTexts.begin(), rootTexts.end(), it.ClassName);
       if (f != rootTexts.end()) {
         parent = roots[f - rootTexts.begin()];
       } else {
-        parent = AddNode(nullptr, it.ClassName, 2, 2);
+        parent = AddNode(&top, it.ClassName, 2, 2);
         roots.push_back(parent);
         rootTexts.push_back(it.ClassName);
       }
     }
-    AddNode(parent ? parent : flat, it.Text, it.Male, 4, it.Id);
+    AddNode(parent, it.Text, it.Male, 4, it.Id);
     ++added;
   }
-  if (flat) {
-    Tree->addTopLevelItems(flat->takeChildren());
-    delete flat;
-  }
+  Tree->addTopLevelItems(top.takeChildren());
   Tree->setUpdatesEnabled(true);
   Tree->setEnabled(true);
   SetCaseTotal(added);
@@ -545,7 +654,6 @@ void TFrmMain::SaveCase() {
       int image = CurrentRecord.male ? 1 : 0;
       node->setData(0, kRoleImage, image);
       node->setData(0, kRoleSelImage, 4);
-      node->setIcon(0, TreeImage(image, 4));
       if (node->parent()) node->parent()->setExpanded(true);
       dlg::ShowMessage(kUpdated);
     }

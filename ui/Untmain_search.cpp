@@ -2,7 +2,7 @@
 // and the opening of the category editor.
 #include <QCheckBox>
 #include <QTreeWidget>
-#include <algorithm>
+#include <unordered_set>
 
 #include "platform/qt/Dialogs.h"
 #include "ui/UntEditClass.h"
@@ -58,12 +58,13 @@ void TFrmMain::pop_searchClick() {
 
 void TFrmMain::ChooseFoundCase(const std::vector<int>& found) {
   auto* d = new TFrmSameName(this);
-  CaseBase.OpenDb();
-  for (int id : found) {
-    TRecordData rec;
-    if (CaseBase.GetCaseOpened(id, rec)) d->AddLine(FoundCaseLine(rec), id);
+  if (CaseBase.OpenDb()) {
+    CaseBase.ReadCasesOpened(found, MRecordBase::kTreeColumns, [d](int id, const TRecordData& rec) {
+      d->AddLine(FoundCaseLine(rec), id);
+      return true;
+    });
+    CaseBase.CloseDb();
   }
-  CaseBase.CloseDb();
   if (dlg::ShowModal(d) != dlg::idOk) {
     delete d;
     return;
@@ -81,12 +82,18 @@ void TFrmMain::ChooseFoundCase(const std::vector<int>& found) {
   }
 }
 
+void TFrmMain::MergeCaseIds(std::vector<int>& shown, const std::vector<int>& add) {
+  std::unordered_set<int> held(shown.begin(), shown.end());
+  shown.reserve(shown.size() + add.size());
+  for (int id : add)
+    if (held.insert(id).second) shown.push_back(id);
+}
+
 QTreeWidgetItem* TFrmMain::MergeAndShowCases(std::vector<int> shown, const std::vector<int>& add, int chosen) {
   if (shown.empty()) {
     ShowCases(add);
   } else {
-    for (int id : add)
-      if (std::find(shown.begin(), shown.end(), id) == shown.end()) shown.push_back(id);
+    MergeCaseIds(shown, add);
     ShowCases(shown);
   }
   return FindCaseNode(chosen);

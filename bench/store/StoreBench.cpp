@@ -1,4 +1,7 @@
-// Times the store's walks over 100,000 cases against a raw SQLite scan of the same rows.
+// Times the store's walks over 100,000 cases against raw SQLite scans made in the same
+// run: the two searches (each the best of a few runs) against one select of the columns
+// they search into plain structs, with the goal beside each ratio; the read by id, export
+// and compaction against a select of every column.
 // Usage: store_bench [cases]   (default 100000); works in a temporary folder.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -6,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "store/Recordbase.h"
@@ -18,6 +23,48 @@ double Seconds(const std::function<void()>& f) {
   auto t0 = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+constexpr double kSearchGoal = 2.0;  // a search at most this many raw scans
+constexpr int kRepeats = 5;
+
+// The best of the runs: on a shared machine the others measure the neighbours.
+double Best(const std::function<void()>& f) {
+  std::vector<double> v;
+  for (int r = 0; r < kRepeats; ++r) v.push_back(Seconds(f));
+  return *std::min_element(v.begin(), v.end());
+}
+
+std::string Text(sqlite3_stmt* st, int c) {
+  const unsigned char* t = sqlite3_column_text(st, c);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st, c)))
+           : std::string();
+}
+
+// The columns the bench's condition search tests (the name and the year).
+struct TCriteriaRow {
+  long long id;
+  std::string name;
+  int year;
+};
+// The columns of the keyword search's texts.
+struct TKeywordRow {
+  long long id;
+  std::string name, addrName, className, dateNum, remarkText;
+  int year;
+};
+
+template <class Row, class Make>
+std::size_t RawScan(const std::string& db, const char* sql, Make make) {
+  std::vector<Row> rows;
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) rows.push_back(make(st));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return rows.size();
 }
 
 TRecordData Case(int i) {
@@ -84,18 +131,35 @@ int main(int argc, char** argv) {
     for (int id = 1; id <= base.GetPrimaryId(); ++id) read += base.GetCaseOpened(id, r);
     base.CloseDb();
   });
+  SearchCriteria criteria;
+  std::snprintf(criteria.Name, sizeof criteria.Name, "%s", gbk::FromUtf8("张1").c_str());
+  criteria.NameMode = 1;
+  criteria.YearOn = 1;
+  criteria.YearFrom = 1960;
+  criteria.YearTo = 2000;
+  const std::vector<AnsiString> keywords = {gbk::FromUtf8("张"), gbk::FromUtf8("应验"), "5"};
   std::vector<int> hits;
-  double search = Seconds([&] {
-    SearchCriteria c;
-    std::snprintf(c.Name, sizeof c.Name, "%s", gbk::FromUtf8("张1").c_str());
-    c.NameMode = 1;
-    c.YearOn = 1;
-    c.YearFrom = 1960;
-    c.YearTo = 2000;
-    base.SearchCases(c, hits);
+  std::size_t scanned = 0;
+  double search = 0, searchScan = 0, fuzzy = 0, fuzzyScan = 0;
+  std::size_t searchHits = 0, fuzzyHits = 0;
+  // Each search and its raw scan back to back, so that both meet the same machine.
+  search = Best([&] { base.SearchCases(criteria, hits); });
+  searchHits = hits.size();
+  searchScan = Best([&] {
+    scanned = RawScan<TCriteriaRow>(db, "select id,name,dateY from case_data", [](sqlite3_stmt* st) {
+      return TCriteriaRow{sqlite3_column_int64(st, 0), Text(st, 1), sqlite3_column_int(st, 2)};
+    });
   });
-  std::size_t searchHits = hits.size();
-  double fuzzy = Seconds([&] { base.FuzzySearch({gbk::FromUtf8("张"), gbk::FromUtf8("应验"), "5"}, hits); });
+  fuzzy = Best([&] { base.FuzzySearch(keywords, hits); });
+  fuzzyHits = hits.size();
+  fuzzyScan = Best([&] {
+    scanned = RawScan<TKeywordRow>(db, "select id,name,addrName,className,dateY,dateNum,remarkText from case_data",
+                                   [](sqlite3_stmt* st) {
+                                     return TKeywordRow{sqlite3_column_int64(st, 0), Text(st, 1), Text(st, 2),
+                                                        Text(st, 3), Text(st, 5), Text(st, 6),
+                                                        sqlite3_column_int(st, 4)};
+                                   });
+  });
   int exported = 0;
   double exportTime = Seconds([&] { exported = base.ExportBase(dir + "export.db", {}, true, nullptr); });
   int compacted = 0;
@@ -106,8 +170,13 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.3f s  %6.1f x raw  (%lld)\n", what, t, t / raw, count);
   };
   line("read every case by id, one batch", byId, read);
-  line("SearchCases", search, static_cast<long long>(searchHits));
-  line("FuzzySearch", fuzzy, static_cast<long long>(hits.size()));
+  auto searchLine = [&](const char* what, double t, double scan, std::size_t count) {
+    std::printf("%-34s %8.3f s  raw scan of its columns %.3f s  %5.2f x (goal %.0f x)  (%zu hits)\n", what, t, scan,
+                t / scan, kSearchGoal, count);
+  };
+  std::printf("searches: best of %d runs, %zu rows scanned\n", kRepeats, scanned);
+  searchLine("SearchCases, name and year", search, searchScan, searchHits);
+  searchLine("FuzzySearch, three keywords", fuzzy, fuzzyScan, fuzzyHits);
   line("ExportBase (all)", exportTime, exported);
   line("CompactBase", compact, compacted);
 

@@ -8,7 +8,8 @@
 //
 // Files: LoadFromFile/SaveToFile read and write RTF in rich-text mode and GBK plain text
 // (CR LF lines) in plain-text mode; a file without an RTF header is always read as plain
-// text in the default attributes. Their paths are file-system (UTF-8) paths.
+// text in the default attributes. Their paths are file-system (UTF-8) paths. RTF keeps
+// every character, also those GBK has no code for (as \uN); plain text and Text() are GBK.
 #include <QTextCursor>
 #include <QTextEdit>
 #include <string>
@@ -81,9 +82,11 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   std::string RtfText() const;
   bool SetRtfText(const std::string& rtf);
 
-  // The content to and from the in-memory model (note files, RTF).
-  void ToDocument(TRichDocument& doc) const;
-  void FromDocument(const TRichDocument& doc);
+  // The content to and from the in-memory model (note files, RTF). With UTF-8 runs every
+  // character is kept; with GBK runs those GBK has no code for become "?". RtfText and
+  // SetRtfText go through UTF-8 runs.
+  void ToDocument(TRichDocument& doc, RunEncoding runs = RunEncoding::Gbk) const;
+  void FromDocument(const TRichDocument& doc, RunEncoding runs = RunEncoding::Gbk);
 
   // Prints the whole content on dlg::Printer() with the document title; false when the
   // printer cannot be opened.

@@ -15,7 +15,7 @@ bool IsRtf(const std::string& data) { return data.rfind("{\\rtf", 0) == 0; }
 
 }  // namespace
 
-void TRichEdit::ToDocument(TRichDocument& doc) const {
+void TRichEdit::ToDocument(TRichDocument& doc, RunEncoding runs) const {
   doc.Clear();
   doc.SetDefAttributes(def_);
   auto& paras = doc.Paragraphs();
@@ -29,7 +29,8 @@ void TRichEdit::ToDocument(TRichDocument& doc) const {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
-      TRichRun run{qtext::ToGbk(frag.text()), AttributesOf(frag.charFormat())};
+      TRichRun run{runs == RunEncoding::Utf8 ? qtext::ToUtf8Runs(frag.text()) : qtext::ToGbk(frag.text()),
+                   AttributesOf(frag.charFormat())};
       if (!p.runs.empty() && p.runs.back().attr == run.attr)
         p.runs.back().text += run.text;
       else
@@ -40,7 +41,7 @@ void TRichEdit::ToDocument(TRichDocument& doc) const {
   if (paras.empty()) paras.emplace_back();
 }
 
-void TRichEdit::FromDocument(const TRichDocument& doc) {
+void TRichEdit::FromDocument(const TRichDocument& doc, RunEncoding runs) {
   clear();
   def_ = doc.DefAttributes();
   cur_ = def_;
@@ -59,7 +60,8 @@ void TRichEdit::FromDocument(const TRichDocument& doc) {
       c.insertBlock(bf);
     first = false;
     for (const TRichRun& r : p.runs) {
-      c.insertText(qtext::ToQ(r.text), FormatOf(r.attr));
+      c.insertText(runs == RunEncoding::Utf8 ? qtext::FromUtf8Runs(r.text) : qtext::ToQ(r.text),
+                   FormatOf(r.attr));
       cur_ = r.attr;
     }
   }

@@ -119,6 +119,22 @@ TEST_F(CalendarSweep, KnownNewYearsAndLeapMonths) {
   }
 }
 
+// The new years as the calendars of the Republic printed them; those before 1929 were
+// reckoned on the Beijing meridian (1916 falls on 3 February, not 4 February).
+TEST_F(CalendarSweep, NewYearsAsPublished1912To1930) {
+  const std::vector<DateTimeRec> published = {
+      D(1912, 2, 18), D(1913, 2, 6),  D(1914, 1, 26), D(1915, 2, 14), D(1916, 2, 3),
+      D(1917, 1, 23), D(1918, 2, 11), D(1919, 2, 1),  D(1920, 2, 20), D(1921, 2, 8),
+      D(1922, 1, 28), D(1923, 2, 16), D(1924, 2, 5),  D(1925, 1, 24), D(1926, 2, 13),
+      D(1927, 2, 2),  D(1928, 1, 23), D(1929, 2, 10), D(1930, 1, 30),
+  };
+  const std::map<int, LunarYear>& years = Years();
+  for (const DateTimeRec& n : published) {
+    ASSERT_EQ(years.count(n.year), 1u) << n.year;
+    EXPECT_EQ(Str(years.at(n.year).newYear), Str(n));
+  }
+}
+
 TEST_F(CalendarSweep, SolarTermsOfEveryYearAreInOrderAndOnTheirUsualDays) {
   // Earliest and latest day of month of each term over 1900..2100 (term k falls in month
   // k / 2 + 1); the late 21st century runs a day earlier than the 20th.

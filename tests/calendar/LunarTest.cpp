@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar/CivilDay.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,23 +21,28 @@ constexpr double kBeijing = 0.3333333333333333;
 // Day number from J2000 of a civil date.
 int Day(int y, int m, int d) { return static_cast<int>(date_class::JulianDay(y, m, d + 0.5) - 2451545); }
 
-// The civil day (Beijing time) of a full-solver result.
-int FullDay(double t) {
+// How a full-solver result becomes a civil day: always in UTC+8 (the solver paths), or as
+// the calendars of the time dated it (the corrected low-precision span).
+enum class Dating { Utc8, AsPublished };
+
+// The civil day of a full-solver result.
+int FullDay(double t, Dating dating) {
+  if (dating == Dating::AsPublished) return PublishedCivilDay(t);
   double d = t * 36525;
   d = d - DeltaTDays(d) + kBeijing;
   return static_cast<int>(std::floor(d + 0.5));
 }
 
 // The day of the solar term, by the full solver, nearest to day d.
-int FullTermNear(int d) {
+int FullTermNear(int d, Dating dating = Dating::Utc8) {
   const double n = std::floor((d + 2451545 - 2451259) / 15.218425 + 0.5);
-  return FullDay(LunarEph.TimeOfSunLon(n * kPi / 12));
+  return FullDay(LunarEph.TimeOfSunLon(n * kPi / 12), dating);
 }
 
 // The day of the new moon, by the full solver, nearest to day d.
-int FullNewMoonNear(int d) {
+int FullNewMoonNear(int d, Dating dating = Dating::Utc8) {
   const double n = std::floor((d - 5.5) / 29.5306 + 0.5);
-  return FullDay(LunarEph.TimeOfElongation(n * 2 * kPi));
+  return FullDay(LunarEph.TimeOfElongation(n * 2 * kPi), dating);
 }
 
 class SsqTest : public ::testing::Test {
@@ -94,8 +101,9 @@ TEST_F(SsqTest, LoadedStringsCoverTheLowPrecisionSpan) {
 
 // ---- Choice of method ----
 
-// With the corrections, the low-precision span gives the full solvers' civil days: every
-// new moon of every layout from 620 to 1959, every solar term from 1646 to 1959.
+// With the corrections, the low-precision span gives the full solvers' civil days as the
+// calendars of the time dated them (Beijing local mean time before 1929): every new moon of
+// every layout from 620 to 1959, every solar term from 1646 to 1959.
 TEST_F(SsqTest, CorrectedLowPrecisionMatchesTheFullSolvers) {
   int checkedMoons = 0, checkedTerms = 0, badMoons = 0, badTerms = 0;
   const int moonFrom = static_cast<int>(ShuoFitTable[ShuoFitPairs][0] - 2451545);
@@ -107,18 +115,46 @@ TEST_F(SsqTest, CorrectedLowPrecisionMatchesTheFullSolvers) {
       const int d = ssq.ShuoDays[i];
       if (d < moonFrom || d >= until) continue;
       ++checkedMoons;
-      if (d != FullNewMoonNear(d) && ++badMoons <= 5) ADD_FAILURE() << "new moon " << d << " in " << year;
+      if (d != FullNewMoonNear(d, Dating::AsPublished) && ++badMoons <= 5) ADD_FAILURE() << "new moon " << d << " in " << year;
     }
     for (int i = 0; i < 25; ++i) {
       const int d = ssq.QiDays[i];
       if (d < termFrom || d >= until) continue;
       ++checkedTerms;
-      if (d != FullTermNear(d) && ++badTerms <= 5) ADD_FAILURE() << "solar term " << d << " in " << year;
+      if (d != FullTermNear(d, Dating::AsPublished) && ++badTerms <= 5) ADD_FAILURE() << "solar term " << d << " in " << year;
     }
   }
   EXPECT_GT(checkedMoons, 16000);
   EXPECT_GT(checkedTerms, 7000);
   std::printf("checked %d new moons, %d solar terms\n", checkedMoons, checkedTerms);
+}
+
+// An event some minutes after Beijing midnight in UTC+8 but before it in local mean time
+// (14 min 20 s behind) falls on the earlier day before 1929 only.
+TEST(PublishedCivilDay, BeijingMeanTimeBefore1929) {
+  struct Case {
+    const char* name;
+    int y, m, d;      // civil date in UTC+8 of the instant
+    double minutes;   // minutes after midnight, UTC+8
+    int dayOffset;    // expected day minus the UTC+8 day
+  };
+  const std::vector<Case> cases = {
+      {"1916, 5 min after midnight", 1916, 2, 4, 5, -1},
+      {"1916, 15 min after midnight", 1916, 2, 4, 15, 0},
+      {"1700, 14 min after midnight", 1700, 6, 1, 14, -1},
+      {"1928-12-31, 5 min after midnight", 1928, 12, 31, 5, -1},
+      {"1929-01-01 at midnight: standard time", 1929, 1, 1, 0.5, 0},
+      {"1929-01-01, 5 min after midnight", 1929, 1, 1, 5, 0},
+      {"1950, 5 min after midnight", 1950, 3, 1, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int day = Day(c.y, c.m, c.d);
+    const double ut = day - 0.5 - 8.0 / 24 + c.minutes / 1440;  // days from J2000, UT
+    const double tt = ut + DeltaTDays(ut);
+    EXPECT_EQ(PublishedCivilDay(tt / 36525), day + c.dayOffset);
+  }
+  EXPECT_EQ(kFirstStandardTimeDay, Day(1929, 1, 1));
 }
 
 TEST_F(SsqTest, HighPrecisionFrom1960) {

@@ -159,6 +159,71 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"AfterDocumentIgnored", R"({\rtf1 a}b{c})", "a"}),
     [](const testing::TestParamInfo<PlainCase>& i) { return std::string(i.param.name); });
 
+// ---- UTF-8 runs (the rich-edit widget's path): characters GBK has no code for are kept
+
+struct Utf8Case {
+  const char* name;
+  const char* rtf;
+  const char* text;  // UTF-8, the runs as read
+};
+
+class RtfUtf8Runs : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(RtfUtf8Runs, Reads) {
+  TRichDocument doc;
+  EXPECT_EQ(rtf::Read(GetParam().rtf, doc, RunEncoding::Utf8), rtf::IsRtf(GetParam().rtf));
+  EXPECT_EQ(doc.Text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, RtfUtf8Runs,
+    testing::Values(
+        Utf8Case{"LatinAndHangul", R"({\rtf1\uc1 Espa\u241?a \u-10916?})", "España 한"},
+        Utf8Case{"SurrogatePair", R"({\rtf1\uc1 \u-10176?\u-9216?x})", "\xF0\xA0\x80\x80x"},  // U+20000
+        Utf8Case{"LoneSurrogates", R"({\rtf1\uc1 \u-10176?x\u-9216?})", "?x?"},
+        Utf8Case{"GbkCharactersAsBefore", R"({\rtf1\uc2 \u20013\'d6\'d0\'ce\'c4})", "中文"},
+        Utf8Case{"Cp1252Bytes", R"({\rtf1\ansi\ansicpg1252 Espa\'f1a \'80 \'81})", "España € ?"},
+        Utf8Case{"NoBreakSpace", R"({\rtf1\uc1 a\u160?b\~c})", "a\xC2\xA0" "b c"},
+        Utf8Case{"ControlCharactersDropped", R"({\rtf1\uc1 a\u1?b})", "ab"},
+        Utf8Case{"LineSeparatorBreaksTheLine", R"({\rtf1\uc1 a\u8232?b\u8233?c})", "a\r\nb\r\nc"},
+        Utf8Case{"PlainTextFile", "\xD6\xD0 x\r\ny", "中 x\r\ny"}),
+    [](const testing::TestParamInfo<Utf8Case>& i) { return std::string(i.param.name); });
+
+TEST(Rtf, Utf8RunsRoundTripAndCodePageReadersSeeQuestionMarks) {
+  TRichDocument doc(12, "SimSun");
+  doc.Paragraphs().clear();
+  TRichParagraph p1;
+  p1.runs.push_back({"España 한국 \xF0\xA0\x80\x80 中文 a\\b{c}", TTextAttributes{clBlack, 12, 0, ""}});
+  p1.runs.push_back({"ñ€", TTextAttributes{clRed, 14, fsBold, G("楷体")}});
+  TRichParagraph p2;
+  p2.runs.push_back({"\xF0\xAF\xA0\x80\xE4\xB8\xAD", TTextAttributes{clBlack, 12, 0, ""}});  // U+2F800 中
+  doc.Paragraphs() = {p1, p2};
+
+  const std::string out = rtf::Write(doc, RunEncoding::Utf8);
+  for (unsigned char c : out) ASSERT_LT(c, 0x80) << "the file must be pure ASCII";
+  TRichDocument back(12, "SimSun");
+  ASSERT_TRUE(rtf::Read(out, back, RunEncoding::Utf8));
+  EXPECT_EQ(back.Paragraphs(), doc.Paragraphs());
+  EXPECT_EQ(rtf::Write(back, RunEncoding::Utf8), out);
+  // A reader that keeps GBK sees one '?' per such character and the rest as it was.
+  EXPECT_EQ(U(rtf::PlainText(out)), "Espa?a ?? ? 中文 a\\b{c}??\r\n?中");
+  // A line break typed inside a paragraph is written as a line break.
+  TRichDocument soft;
+  soft.Paragraphs()[0].runs.push_back({"a\xE2\x80\xA8" "b", TTextAttributes{}});
+  EXPECT_EQ(rtf::PlainText(rtf::Write(soft, RunEncoding::Utf8)), "a\r\nb");
+  // Text that GBK holds whole is written exactly as from GBK runs, so such notes do not
+  // change.
+  const TRichDocument sample = SampleDocument();
+  TRichDocument sampleUtf8 = sample;
+  for (TRichParagraph& p : sampleUtf8.Paragraphs())
+    for (TRichRun& r : p.runs) r.text = U(r.text);
+  EXPECT_EQ(rtf::Write(sampleUtf8, RunEncoding::Utf8), rtf::Write(sample));
+  // Bytes that are no UTF-8 become '?'; nothing is lost around them.
+  TRichDocument bad;
+  bad.Paragraphs()[0].runs.push_back({"a\xC3(b\xE2\x82", TTextAttributes{}});
+  EXPECT_EQ(rtf::PlainText(rtf::Write(bad, RunEncoding::Utf8)), "a?(b??");
+}
+
 // In the way LibreOffice writes: a default font that is not the pane's, styles, generator,
 // page styles, formatting groups with \rtlch and \loch, Unicode with '?' fallbacks.
 const char kLibreOfficeFixture[] = R"RTF({\rtf1\ansi\deff3\adeflang1025

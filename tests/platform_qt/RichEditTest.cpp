@@ -296,6 +296,45 @@ TEST(RichEditRtfTest, SavedRtfLoadsBackWithColoursAndStyles) {
   EXPECT_EQ(plain.Text().rfind("{\\rtf", 0), 0u);
 }
 
+// A note written elsewhere with characters GBK has no code for (ñ, a Korean syllable,
+// U+20000 beyond the 16-bit range) shows them, and a save writes them back: loading the
+// saved file gives the same text, and saving it again the same bytes.
+TEST(RichEditRtfTest, CharactersOutsideGbkSurviveLoadAndSave) {
+  TempProgramDir dir;
+  const std::string note =
+      "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n"
+      "\\uc1\\pard Espa\\u241?a \\u-10916? \\u-10176?\\u-9216? \\'d6\\'d0\\par\r\n"
+      "\\b \\'d0\\'d0\\u-10916?\\par\r\n}\r\n";
+  ASSERT_TRUE(files::WriteFile(dir.file("a.rtf"), note));
+  const QString shown = QString::fromUtf8("España 한 \xF0\xA0\x80\x80 中\n行한");
+
+  TRichEdit edit;
+  ASSERT_TRUE(edit.LoadFromFile(dir.file("a.rtf")));
+  EXPECT_EQ(edit.toPlainText(), shown);
+  EXPECT_TRUE(CharAt(edit, shown.indexOf(QStringLiteral("行"))).fontWeight() >= QFont::Bold);
+  // The program's own text (the store's field) stays GBK with '?' for them.
+  EXPECT_EQ(U(edit.Text()), "Espa?a ? ? 中\r\n行?");
+
+  ASSERT_TRUE(edit.SaveToFile(dir.file("b.rtf")));
+  std::string saved;
+  ASSERT_TRUE(files::ReadFile(dir.file("b.rtf"), saved));
+  for (unsigned char c : saved) ASSERT_LT(c, 0x80) << "the file must be pure ASCII";
+  TRichEdit back;
+  ASSERT_TRUE(back.LoadFromFile(dir.file("b.rtf")));
+  EXPECT_EQ(back.toPlainText(), shown);
+  ASSERT_TRUE(back.SaveToFile(dir.file("c.rtf")));
+  std::string again;
+  ASSERT_TRUE(files::ReadFile(dir.file("c.rtf"), again));
+  EXPECT_EQ(again, saved);
+
+  // Typed or pasted text takes the same way.
+  TRichEdit typed;
+  typed.setPlainText(QString::fromUtf8("\xF0\xAA\x9A\xB2 ñ"));  // U+2A6B2
+  TRichEdit typedBack;
+  ASSERT_TRUE(typedBack.SetRtfText(typed.RtfText()));
+  EXPECT_EQ(typedBack.toPlainText(), typed.toPlainText());
+}
+
 TEST(RichEditRtfTest, SetRtfTextRefusesPlainText) {
   TRichEdit edit;
   edit.LinesAdd("keep");

@@ -86,16 +86,58 @@ TEST_F(BulkTest, ImportProgressTexts) {
 TEST_F(BulkTest, ImportWithHighIdsShowsZeroFirst) {
   std::string src = dir.file("src.db");
   MakeOtherStore(src, 12);
-  // Raise the source's counter to 1000 so the walk runs to id 1000.
+  // Move the last case to id 1000 (and the counter with it) so the walk runs to id 1000.
   sqlite3* db;
   sqlite3_open(src.c_str(), &db);
-  sqlite3_exec(db, "update case_extra set primaryId=1000;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "update case_data set id=1000 where id=12; update case_extra set primaryId=1000;", nullptr,
+               nullptr, nullptr);
   sqlite3_close(db);
   ProgressLog log;
   EXPECT_EQ(base.ImportBase(src, &log), 12);
   // Only the cases read are checked: the first nine give 0, the last three 1.
   ASSERT_EQ(log.texts.size(), 9u);
   EXPECT_EQ(log.texts[0], "导入进度：0％");
+}
+
+// A file from elsewhere may carry any counter and any type in its id column: the import
+// visits the ids up to the highest case id and no further, so a corrupt counter neither
+// hangs it nor loses a case.
+TEST_F(BulkTest, ImportOfAFileWithAnOddCounterTakesEveryCase) {
+  struct Case {
+    const char* name;
+    const char* sql;  // run on a store of 3 cases
+    int imported;
+  } cases[] = {
+      {"counter near the largest id", "update case_extra set primaryId=2147483000;", 3},
+      {"counter far beyond, sparse ids", "update case_data set id=70 where id=3; update case_extra set primaryId=2000000000;", 3},
+      {"counter below the highest id", "update case_extra set primaryId=2;", 2},
+      {"counter that is no number", "update case_extra set primaryId='x';", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string src = dir.file("odd" + std::to_string(++n) + ".db");
+    MakeOtherStore(src, 3);
+    sqlite3* db;
+    ASSERT_EQ(sqlite3_open(src.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(base.ImportBase(src, nullptr), c.imported) << U(base.LastMessage);
+  }
+  // A foreign id column of text: the ids that read as numbers are visited.
+  const std::string text = dir.file("textids.db");
+  sqlite3* db;
+  ASSERT_EQ(sqlite3_open(text.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "create table case_data(id text,name,remarkFile,remarkText);"
+                         "create table case_extra(PlatformId,verCode,primaryId,className,baseType);"
+                         "insert into case_extra values(0,1000,999999999,'a','LiuRenData');"
+                         "insert into case_data values('5','t','t_note','x');"
+                         "insert into case_data values('abc','u','u_note','y');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(base.ImportBase(text, nullptr), 1) << U(base.LastMessage);
 }
 
 TEST_F(BulkTest, ImportGivesNewIdsNewNoteNamesAndCategories) {

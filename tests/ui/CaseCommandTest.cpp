@@ -5,12 +5,14 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "UiTestSupport.h"
 #include "platform/Files.h"
+#include "platform/Rtf.h"
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichEdit.h"
@@ -211,6 +213,34 @@ TEST_F(CaseCommandTest, ViewLoadsTheInputsTheNoteAndCasts) {
   script.Clear();
   w->pop_ming_paiClick();
   EXPECT_TRUE(script.asked.empty());
+}
+
+// A note with characters GBK has no code for shows them, and an update (存旧) writes them
+// back into the note file; the store's plain comment holds '?' for them as before.
+TEST_F(CaseCommandTest, UpdateKeepsCharactersOutsideGbkInTheNoteFile) {
+  ASSERT_EQ(CaseBase.OpenBase(dir.file("dat/LiuRen.db"), false), 0);
+  int id = StoreCase("王五", 2004, 2, 29, 23, 5);
+  WriteFile("LiuRen_f/王五_note.rtf",
+            "{\\rtf1\\ansi\\ansicpg936\\uc1\\pard Espa\\u241?a \\u-10916? \\u-10176?\\u-9216?\\par}");
+  Open();
+  Select(id);
+  w->pop_ming_paiClick();
+  ASSERT_TRUE(CaseLoaded);
+  const QString note = QString::fromUtf8("España 한 \xF0\xA0\x80\x80");
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), note);
+  w->RedtPingYu->moveCursor(QTextCursor::End);
+  w->RedtPingYu->insertPlainText(QString::fromUtf8(" 好"));
+  w->SaveCase();
+  EXPECT_TRUE(script.Asked("已保存编辑后的案例。")) << ::testing::PrintToString(script.Texts());
+  EXPECT_EQ(LoadedNotePath, Note("王五_note"));
+  std::string data;
+  ASSERT_TRUE(files::ReadFile(LoadedNotePath, data));
+  TRichDocument wide;
+  rtf::Read(data, wide, RunEncoding::Utf8);
+  EXPECT_EQ(wide.Text(), (note + QString::fromUtf8(" 好")).toStdString());
+  TRecordData r;
+  ASSERT_TRUE(CaseBase.GetCase(id, r));
+  EXPECT_EQ(U(r.remarkText), "Espa?a ? ? 好");
 }
 
 TEST_F(CaseCommandTest, ViewingAnotherCaseOffersToSaveTheChangedComment) {

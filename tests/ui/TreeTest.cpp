@@ -68,6 +68,9 @@ const NodeTextCase kNodeTexts[] = {
     {"solar with a stray leap flag", "张三", 2008, false, true, "张三     公2008-05-12 14:28 求财"},
     {"year 0 shows -1", "张三", 0, false, false, "张三     公-001-05-12 14:28 求财"},
     {"year -100 shows -101", "张三", -100, false, false, "张三     公-101-05-12 14:28 求财"},
+    {"year -1000 overflows the width", "张三", -1000, false, false, "张三     公-1001-05-12 14:28 求财"},
+    {"year 5 is padded", "张三", 5, false, false, "张三     公0005-05-12 14:28 求财"},
+    {"five-digit year", "张三", 12345, false, false, "张三     公12345-05-12 14:28 求财"},
     {"eight bytes get no blanks", "欧阳修文", 2008, false, false, "欧阳修文 公2008-05-12 14:28 求财"},
     {"short latin name", "ab", 2008, false, false, "ab       公2008-05-12 14:28 求财"},
 };
