@@ -286,6 +286,7 @@ void LoadResText(const std::string& name, QPlainTextEdit* lines) {
 // ---- window ----
 
 TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FrmJiangLiuRen"));
   setWindowTitle(Q("小六壬一"));
   resize(956, 714);
   QFont font(Q("宋体"));
@@ -314,6 +315,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   bottomPanel_ = panel;
   panel->setGeometry(0, 714 - 115, 605, 115);
   SbtoNow = new QToolButton(panel);
+  SbtoNow->setObjectName(QStringLiteral("SbtoNow"));
   SbtoNow->setGeometry(3, 6, 20, 22);
   SbtoNow->setAutoRaise(true);
   SbtoNow->setCursor(Qt::PointingHandCursor);
@@ -332,7 +334,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   CboLiuYue = combo(512);
   BitBtn2 = new QPushButton(panel);
   BitBtn2->setGeometry(3, 36, 25, 25);
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
   BitBtn2->setText(Q(" "));
   RdoMan = new QRadioButton(Q("男命 "), panel);
   RdoMan->setGeometry(40, 45, 57, 17);

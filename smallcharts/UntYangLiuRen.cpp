@@ -75,7 +75,7 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
   BitBtn2 = new QPushButton(Q(" "), bottom);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(3, 36, 25, 25);
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
   auto check = [bottom](const char* name, const char* caption, int x) {
     auto* c = new QCheckBox(Q(caption), bottom);
     c->setObjectName(QString::fromLatin1(name));

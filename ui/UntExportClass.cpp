@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
@@ -80,6 +81,8 @@ void TFrmExportClass::showEvent(QShowEvent* e) {
 
 void TFrmExportClass::FormShow() {
   UiFont.ChangeFormSize(this, {});
+  // The platform's tick mark is wider than the layout's: the caption keeps its room.
+  ChkAll->resize(std::max(ChkAll->width(), ChkAll->sizeHint().width()), ChkAll->height());
   formplace::FixToContents(this);  // a dialog border: the user does not resize it
   formplace::CentreOnScreen(this);
   ChkAll->setChecked(true);

@@ -132,6 +132,23 @@ QString MenuCaption(const AnsiString& gbk) {
   return qtext::ToQ(gbk).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A caption as high as its glyphs: a Ming face's strokes may reach a pixel past the line
+// height that a label asks for, and the layout would cut that pixel off.
+class TInkLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return WithInk(QLabel::sizeHint()); }
+  QSize minimumSizeHint() const override { return WithInk(QLabel::minimumSizeHint()); }
+
+ private:
+  QSize WithInk(QSize s) const {
+    const QMargins m = contentsMargins();
+    const int ink = fontMetrics().tightBoundingRect(text()).height() + m.top() + m.bottom();
+    if (ink > s.height()) s.setHeight(ink);
+    return s;
+  }
+};
+
 }  // namespace
 
 using namespace CommonNames;
@@ -228,6 +245,11 @@ void TFrmMain::BuildControls() {
   Tree->setColumnCount(1);
   Tree->setMinimumSize(1, 1);  // the saved width may be as small as 30
   Tree->header()->hide();
+  // The one column is as wide as its widest node, so a node wider than the tree is not
+  // elided but brings the horizontal scroll bar.
+  Tree->header()->setStretchLastSection(false);
+  Tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  Tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Tree->setDragDropMode(QAbstractItemView::NoDragDrop);
   Tree->setContextMenuPolicy(Qt::NoContextMenu);
@@ -317,7 +339,7 @@ void TFrmMain::BuildControls() {
     return c;
   };
   auto label = [&](const char* text) {
-    auto* l = new QLabel(Q(text), Panel2);
+    auto* l = new TInkLabel(Q(text), Panel2);
     il->addWidget(l);
     return l;
   };
@@ -481,6 +503,10 @@ void TFrmMain::BuildMenus() {
   N8->setCheckable(true);
   N10->setCheckable(true);
   N8->setChecked(true);
+  // One of the two layouts is always chosen: an exclusive pair, drawn as radio items.
+  auto* panGroup = new QActionGroup(MenuPanDirection);
+  panGroup->addAction(N8);
+  panGroup->addAction(N10);
   OmnuSetPan = act(Omnu, "排盘设置", "OmnuSetPan", [this] { OmnuSetPanClick(); });
   Opt_Skin = sub(Omnu, "界面风格", "Opt_Skin");
 

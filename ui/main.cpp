@@ -3,10 +3,13 @@
 #include <exception>
 
 #include "platform/Files.h"
+#include "platform/qt/ChineseFonts.h"
 #include "platform/qt/Dialogs.h"
 #include "ui/UntMain.h"
 
 int main(int argc, char** argv) {
+  // Before the application object, so that fontconfig reads the language at its start.
+  cnfont::InstallChineseFonts();
   QApplication app(argc, argv);
   // Qt switches the process to the user's locale; numbers in files and chart text keep
   // the decimal point.

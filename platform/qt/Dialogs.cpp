@@ -42,17 +42,33 @@ std::vector<std::string> SplitBar(const std::string& s) {
   return parts;
 }
 
+// Qt 6 asks for the file dialog's type column ("Folder", "Drive") under a context that
+// its Chinese translation does not carry yet; the same words are translated under the
+// file dialog's own context, so they are looked up there.
+class FileTypeTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+    const QString t = QCoreApplication::translate("QFileDialog", source, disambiguation, n);
+    return t == QLatin1String(source) ? QString() : t;
+  }
+};
+
 }  // namespace
 
 bool InstallChineseQtTexts() {
   static QTranslator* translator = nullptr;
   if (translator) return true;
   auto* t = new QTranslator(QCoreApplication::instance());
-  if (!t->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete t;
     return false;
   }
   QCoreApplication::installTranslator(t);
+  QCoreApplication::installTranslator(new FileTypeTexts(QCoreApplication::instance()));
   translator = t;
   return true;
 }

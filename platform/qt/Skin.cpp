@@ -1,9 +1,21 @@
 #include "platform/qt/Skin.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QWidget>
+#include <QtGlobal>
 
 #include "platform/Files.h"
 #include "platform/qt/QtText.h"
+
+// The resources of a static library are registered only when asked for by name.
+static void RegisterSkinImages() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(SkinImages);
+    return true;
+  }();
+  (void)done;
+}
 
 bool TSkinData::LoadFromFile(const std::string& path) {
   std::string data;
@@ -19,6 +31,14 @@ void TSkinData::SetActive(bool on) {
 }
 
 void TSkinData::Apply() const {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-    app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
+  RegisterSkinImages();
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
+  if (app->styleSheet().isEmpty()) return;
+  // A control given a style of its own (a drop-down list that opens its rows below it)
+  // follows the application's style sheet only when the sheet was there before its style
+  // was set; set again, the style takes the skin too.
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->testAttribute(Qt::WA_SetStyle) && !w->style()->inherits("QStyleSheetStyle")) w->setStyle(w->style());
 }

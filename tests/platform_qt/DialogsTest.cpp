@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/Files.h"
 #include "platform/qt/Dialogs.h"
@@ -180,10 +184,65 @@ TEST(DialogFilterTest, VclFilterToQt) {
 
 namespace {
 
+// The texts of the first modal dialog that `open` shows, read while it is up; the dialog
+// is then cancelled.
+QStringList TextsOfDialog(const std::function<void()>& open) {
+  static QStringList* out = nullptr;
+  QStringList texts;
+  out = &texts;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll->stop();
+    for (auto* l : d->findChildren<QLabel*>()) *out << l->text();
+    for (auto* b : d->findChildren<QAbstractButton*>()) *out << b->text();
+    for (auto* g : d->findChildren<QGroupBox*>()) *out << g->title();
+    d->reject();
+  });
+  poll->start(10);
+  open();
+  delete poll;
+  out = nullptr;
+  return texts;
+}
+
 TEST(DialogTextsTest, QtDialogsSpeakChinese) {
-  if (!dlg::InstallChineseQtTexts()) GTEST_SKIP() << "Qt's Chinese translation is not installed";
+  ASSERT_TRUE(dlg::InstallChineseQtTexts()) << "qtbase_zh_CN.qm is not installed";
   EXPECT_TRUE(dlg::InstallChineseQtTexts());  // a second call changes nothing
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+  // The file list's type column.
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+            QString::fromUtf8("文件夹"));
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), QString::fromUtf8("驱动器"));
+
+  // Qt's own labels of the real dialogs the program opens, in Chinese; none of the
+  // English ones.
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::vector<const char*> chinese;
+  } cases[] = {
+      {"open", [] { dlg::TOpenDialog d; d.Filter = "Rtf|*.rtf"; d.Execute(); },
+       {"查找范围：", "文件名称(&N)：", "文件类型：", "打开", "取消"}},
+      {"save as", [] { dlg::TSaveDialog d; d.Filter = "Rtf|*.rtf"; d.Execute(); },
+       {"查找范围：", "文件名称(&N)：", "文件类型：", "保存", "取消"}},
+      {"folder", [] { std::string path; dlg::SelectDirectory("x", path); }, {"查找范围：", "取消"}},
+      {"font", [] { dlg::TFontDialog d; d.Font.Name = G("宋体"); d.Execute(); },
+       {"字体(&F)", "大小(&S)", "效果", "示例", "取消"}},
+      {"print", [] { dlg::TPrintDialog d; d.Execute(); }, {"打印机", "打印范围", "份数：", "打印(&P)", "取消"}},
+  };
+  const char* english[] = {"Look in:", "File name:", "Files of type:", "Cancel", "&Open", "&Save",
+                           "Open", "Save", "&Font", "&Size", "Effects", "Sample", "OK",
+                           "Printer", "Print range", "Copies:", "&Print"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList texts = TextsOfDialog(c.open);
+    ASSERT_FALSE(texts.isEmpty());
+    for (const char* want : c.chinese)
+      EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << "\n" << texts.join(" | ").toStdString();
+    for (const char* no : english) EXPECT_FALSE(texts.contains(QLatin1String(no))) << no;
+  }
 }
 
 // Qt's file dialog keeps its history in user settings when it goes away; with the settings

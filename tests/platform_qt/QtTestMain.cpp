@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/qt/ChineseFonts.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The faces the program maps, as the program itself installs them.
+  cnfont::InstallChineseFonts();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

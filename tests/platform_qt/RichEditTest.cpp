@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <functional>
 
+#include "PrintToPdf.h"
 #include "platform/Files.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/RichEdit.h"
@@ -187,17 +188,9 @@ TEST_F(RichEditTest, PrintsThroughThePrintDialogToPdf) {
   TempProgramDir dir;
   edit.LinesAdd(G("六壬"));
   dlg::TDialogScript script;
-  dlg::Answer ok;
-  ok.result = dlg::idOk;
-  ok.text = dir.file("out.pdf");
-  script.Push(ok);
-  dlg::TPrintDialog pd;
-  ASSERT_TRUE(pd.Execute());
+  const std::string pdf = PrintToPdf(script, edit, dir.file("out.pdf"));
   ASSERT_EQ(script.asked.size(), 1u);
   EXPECT_EQ(script.asked[0].kind, dlg::Kind::Print);
-  ASSERT_TRUE(edit.Print(""));
-  std::string pdf;
-  ASSERT_TRUE(files::ReadFile(dir.file("out.pdf"), pdf));
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
 #include "smallcharts/Jiangliuren.h"
@@ -306,6 +308,44 @@ TEST_F(YangDial, PictureBackFillsTheCirclesWithTheTextures) {
   in.PictureBack = false;
   ASSERT_TRUE(e.Cast(in));
   for (int k = 0; k < 5; ++k) EXPECT_EQ(inBand(k), 0) << "circle " << k;
+}
+
+}  // namespace
+
+namespace {
+
+// The longest header lines the inputs allow, drawn in 宋体 bold at 12 points (16 pixels),
+// keep their ink inside the picture: with a face whose digits are wider than half a
+// Chinese character they run past the right edge. (The closing 】 of the style tag has
+// its ink on the left of its cell, so its blank half may lie beyond the edge.)
+TEST_F(YangDial, LongestHeaderLinesEndInsideThePicture) {
+  ASSERT_TRUE(e.Cast(WithNumbers(12, 12, 12, 12)));
+  e.Input.LunarDate = {2300, 12, 29, 22, 0};
+  e.Input.Leap = 1;
+  e.HourGz = 48;  // a 亥 hour
+  e.SolarDate = {2300, 12, 31, 22, 0};
+  img.fill(Qt::black);
+  e.Draw();
+  const struct {
+    const char* text;
+    AnsiString drawn;
+    const char* lead;  // what stands before the text on its line
+  } lines[] = {
+      {"2300年闰十二月廿九亥时(12-31)", e.DateLine(), ""},
+      {"【随机起课:12-12-12-12】", e.StyleTag(), "国干支 "},
+  };
+  QFont f(QString::fromUtf8("宋体"));
+  f.setPixelSize(16);
+  f.setBold(true);
+  const QFontMetrics m(f);
+  const int x = img.width() - 15 * m.horizontalAdvance(QString::fromUtf8("国"));
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.text);
+    ASSERT_EQ(U(l.drawn), l.text);
+    const int start = x + m.horizontalAdvance(QString::fromUtf8(l.lead));
+    EXPECT_LE(start + m.tightBoundingRect(QString::fromUtf8(l.text)).right(), img.width() - 1);
+  }
+  for (int y = 0; y < e.Top; ++y) EXPECT_EQ(img.pixel(img.width() - 1, y), qRgb(255, 255, 255)) << y;
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ TEST_F(ShippedFiles, HelpWindowShowsTheUsageNotesAndTheHistory) {
   for (const char* step : {"1：", "2：", "3：", "4：", "5："}) EXPECT_TRUE(HasLineStarting(usage, step)) << step;
   EXPECT_TRUE(HasLineStarting(usage, "====")) << "the separator";
   EXPECT_TRUE(HasLineStarting(usage, "5：卸载时先关闭软件，再删除整个程序文件夹即可"));
+  // The notes live beside dat, not in it: the backup advice names both folders.
+  EXPECT_TRUE(HasLineStarting(usage, "4：备份时用“文件”菜单的“备份案例数据”，或把 dat 和 LiuRen_f"));
 
   const std::vector<std::string> history = {
       "2025-1-17  1.3.70版", "", "1：增加两种小六壬排盘法。", "", "2：软件界面字体大小可以改变，更好适应高分屏。", "",

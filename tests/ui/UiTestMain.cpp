@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/qt/ChineseFonts.h"
+
 namespace {
 
 const char kScreenConfig[] =
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     const std::string value = config.empty() ? "offscreen" : "offscreen:configfile=" + config;
     setenv("QT_QPA_PLATFORM", value.c_str(), 1);
   }
+  // The faces the program maps, as the program itself installs them.
+  cnfont::InstallChineseFonts();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();
