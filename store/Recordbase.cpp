@@ -202,7 +202,8 @@ int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   }
   if (!rows.empty()) {
     const auto it = rows[0].find("highest");
-    const long long highest = it == rows[0].end() ? 0 : DecimalDef(it->second, 0);
+    // Read in full: an id beyond the 32-bit range leaves the counter as it is.
+    const long long highest = it == rows[0].end() ? 0 : std::strtoll(it->second.c_str(), nullptr, 10);
     if (highest < id) id = static_cast<int>(std::max(0LL, highest));
   }
   PrimaryId = id;
