@@ -58,6 +58,9 @@ const char kSelectCase[] = "select * from case_data where id=?;";
 // Every id that "where id=?" can match with an integer reads back as that integer here,
 // whatever type a file from elsewhere gave the column.
 const char kSelectHighestId[] = "select max(cast(id as integer)) as highest from case_data;";
+// The same reading of the id: every row that "where id=?" finds for an id k gives k here,
+// so the ids of a walk are never fewer than the rows it can read.
+const char kSelectCaseIds[] = "select cast(id as integer) from case_data where cast(id as integer) between 1 and ?;";
 
 // Columns written as bare numbers; the others are texts.
 bool IsNumberColumn(int c) { return c == 0 || c == 2 || c == 4; }
@@ -202,7 +205,8 @@ int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   }
   if (!rows.empty()) {
     const auto it = rows[0].find("highest");
-    const long long highest = it == rows[0].end() ? 0 : DecimalDef(it->second, 0);
+    // Read in full: an id beyond the 32-bit range leaves the counter as it is.
+    const long long highest = it == rows[0].end() ? 0 : std::strtoll(it->second.c_str(), nullptr, 10);
     if (highest < id) id = static_cast<int>(std::max(0LL, highest));
   }
   PrimaryId = id;
@@ -613,6 +617,40 @@ int MRecordBase::ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec) {
   RowToValues(rows[0], values);
   ValuesToCase(values, rec);
   return 1;
+}
+
+bool MRecordBase::CaseIdsIn(TSqlConn& conn, int upTo, std::vector<int>& ids) {
+  ids.clear();
+  if (upTo < 1) return true;
+  const TSqlValue bind = std::int64_t{upTo};
+  const bool ok = conn.EachRow(kSelectCaseIds, &bind, 1, [&](sqlite3_stmt* st) {
+    ids.push_back(static_cast<int>(sqlite3_column_int64(st, 0)));
+    return true;
+  });
+  if (!ok) {
+    SetSqlError(conn);
+    ids.clear();
+    return false;
+  }
+  // A file from elsewhere may hold an id twice, or not in order; its own rows come sorted.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return true;
+}
+
+bool MRecordBase::CaseIdsOpened(std::vector<int>& ids) {
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  return CaseIdsIn(*Db, PrimaryId, ids);
+}
+
+bool MRecordBase::GetCaseIds(std::vector<int>& ids) {
+  TSqlConn conn;
+  if (!OpenConn(conn, false)) {
+    SetSqlError(conn);
+    ids.clear();
+    return false;
+  }
+  return CaseIdsIn(conn, PrimaryId, ids);
 }
 
 bool MRecordBase::GetCaseIn(TSqlConn& conn, int id, TRecordData& rec) { return ReadCaseIn(conn, id, rec) == 1; }

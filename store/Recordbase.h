@@ -114,6 +114,13 @@ class MRecordBase {
   bool ReadCasesOpened(const std::vector<int>& ids, TCaseColumns columns, const TCaseVisitor& fn);
   // Every case with an id from 1 to PrimaryId, ascending.
   bool ReadAllCasesOpened(TCaseColumns columns, const TCaseVisitor& fn);
+  // The ids from 1 to PrimaryId that hold a row, ascending, read with one statement; every
+  // walk over the cases visits these. The counter itself may lie far beyond the highest
+  // case (a store from elsewhere), and a walk over every number up to it would run for
+  // hours. CaseIdsOpened reads inside the open batch, GetCaseIds with a connection of its
+  // own. False when the statement failed (ids empty, LastMessage holds SQLite's text).
+  bool CaseIdsOpened(std::vector<int>& ids);
+  bool GetCaseIds(std::vector<int>& ids);
   int SetClassNames(const std::vector<AnsiString>& names);
 
   // Note files and bulk operations. None may run while a batch is open.
@@ -168,6 +175,8 @@ class MRecordBase {
   bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
   bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
   int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
+  // The ids from 1 to upTo that hold a row, ascending (see CaseIdsOpened).
+  bool CaseIdsIn(TSqlConn& conn, int upTo, std::vector<int>& ids);
   bool ReadCasesById(const std::vector<int>& ids, const TCaseVisitor& fn);
   bool SetClassNamesIn(TSqlConn& conn, const std::vector<AnsiString>& names);
   void AbortDb();  // rolls the open batch back and closes it

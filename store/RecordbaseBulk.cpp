@@ -332,9 +332,11 @@ int MRecordBase::WriteMissingNotes(const std::string& noteDir, std::vector<AnsiS
   }
   std::vector<std::string> written;
   std::vector<AnsiString> notWritten;
-  bool ok = OpenDb();
+  std::vector<int> ids;
+  bool ok = OpenDb() && CaseIdsIn(*Db, n, ids);
   TRecordData rec;
-  for (int id = 1; id <= n && ok; ++id) {
+  for (std::size_t i = 0; i < ids.size() && ok; ++i) {
+    const int id = ids[i];
     int got = ReadCaseIn(*Db, id, rec);
     if (got == -1) ok = false;
     if (got != 1) continue;
@@ -676,8 +678,10 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
     journal.Finish();
     return 0;
   }
+  std::vector<int> ids;
+  src.CaseIdsOpened(ids);  // none when the source cannot be read: nothing is imported
   TRecordData rec;
-  for (int i = 1; i <= n; ++i) {
+  for (int i : ids) {
     if (!src.GetCaseOpened(i, rec)) continue;
     ++seen;
     const int before = PrimaryId;
@@ -749,9 +753,11 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
   int count = 0;
   bool ownFailed = false;  // the message is then the own store's
   bool ok = dst.OpenDb();
-  if (ok && !OpenDb()) ok = false, ownFailed = true;
+  std::vector<int> ids;
+  if (ok && !(OpenDb() && CaseIdsIn(*Db, n, ids))) ok = false, ownFailed = true;
   TRecordData rec;
-  for (int id = 1; id <= n && ok; ++id) {
+  for (std::size_t i = 0; i < ids.size() && ok; ++i) {
+    const int id = ids[i];
     int got = ReadCaseIn(*Db, id, rec);
     if (got == -1) ok = false, ownFailed = true;
     if (got != 1) continue;
@@ -817,9 +823,11 @@ int MRecordBase::CompactBase(TProgressText* progress) {
     std::vector<AnsiString> classes;
     const int n = std::max(stored, PrimaryId);
     // Every case must be read: a case that cannot be read would be lost.
-    ok = dst.OpenDb() && OpenDb();
+    std::vector<int> ids;
+    ok = dst.OpenDb() && OpenDb() && CaseIdsIn(*Db, n, ids);
     TRecordData rec;
-    for (int id = 1; id <= n && ok; ++id) {
+    for (std::size_t i = 0; i < ids.size() && ok; ++i) {
+      const int id = ids[i];
       int got = ReadCaseIn(*Db, id, rec);
       if (got == -1) ok = false;
       if (got != 1) continue;

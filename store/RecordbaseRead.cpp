@@ -167,7 +167,6 @@ bool MRecordBase::ReadCasesOpened(const std::vector<int>& ids, TCaseColumns colu
 }
 
 bool MRecordBase::ReadAllCasesOpened(TCaseColumns columns, const TCaseVisitor& fn) {
-  std::vector<int> ids(static_cast<std::size_t>(std::max(PrimaryId, 0)));
-  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i) + 1;
-  return ReadCasesOpened(ids, columns, fn);
+  std::vector<int> ids;
+  return CaseIdsOpened(ids) && ReadCasesOpened(ids, columns, fn);
 }

@@ -186,9 +186,10 @@ void TFrmEditClass::LoadClassMap() {
   std::vector<AnsiString> names;
   CaseBase.GetClassNames(names);
   for (const AnsiString& n : names) ClassMap[n];
-  const int n = CaseBase.GetPrimaryId();
+  std::vector<int> ids;
   CaseBase.OpenDb();
-  for (int id = 1; id <= n; ++id) {
+  CaseBase.CaseIdsOpened(ids);
+  for (int id : ids) {
     TRecordData rec;
     if (!CaseBase.GetCaseOpened(id, rec)) continue;
     auto it = ClassMap.find(rec.className);

@@ -565,9 +565,10 @@ void TFrmMain::pop_s_fullClick() {
   StopLoading = false;
   TreeTag = 1;
   SetCaption(kLoading);
+  // The ids that hold a case, highest first: the counter may lie far beyond them.
   std::vector<int> ids;
-  ids.reserve(n);
-  for (int i = n; i >= 1; --i) ids.push_back(i);
+  CaseBase.GetCaseIds(ids);
+  std::reverse(ids.begin(), ids.end());
   const int mode = SortMode;
   const AnsiString surnames = SurnameOrder;
   LoaderThread = std::thread([this, ids = std::move(ids), mode, surnames] {

@@ -111,6 +111,7 @@ TEST_F(BulkTest, ImportOfAFileWithAnOddCounterTakesEveryCase) {
       {"counter near the largest id", "update case_extra set primaryId=2147483000;", 3},
       {"counter far beyond, sparse ids", "update case_data set id=70 where id=3; update case_extra set primaryId=2000000000;", 3},
       {"counter below the highest id", "update case_extra set primaryId=2;", 2},
+      {"an id beyond 32 bits", "update case_data set id=5000000000 where id=3; update case_extra set primaryId=2000000000;", 2},
       {"counter that is no number", "update case_extra set primaryId='x';", 0},
   };
   int n = 0;

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,4 +20,23 @@ TempProgramDir::~TempProgramDir() {
   files::SetProgramDir(previous_);
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+TDeadline::TDeadline(std::string what, int seconds) {
+  watch_ = std::thread([this, what = std::move(what), seconds] {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (ended_.wait_for(hold, std::chrono::seconds(seconds), [this] { return done_; })) return;
+    std::fprintf(stderr, "FAILED: %s did not finish within %d seconds\n", what.c_str(), seconds);
+    std::fflush(stderr);
+    std::_Exit(1);
+  });
+}
+
+TDeadline::~TDeadline() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    done_ = true;
+  }
+  ended_.notify_one();
+  watch_.join();
 }

@@ -510,3 +510,32 @@ TEST_F(EditClassTest, ShownAgainByTheSystemKeepsTheChanges) {
 }
 
 }  // namespace
+
+// A store whose counter lies far beyond its cases (restored from elsewhere): the editor
+// reads, counts and renames its cases at once, and the counter stays.
+TEST_F(EditClassTest, FarCounterIsNoWalkOverEveryNumber) {
+  Fill();
+  ASSERT_TRUE(TOtherConn(dir.file("dat/LiuRen.db"))
+                  .Exec("update case_data set id=40 where id=4; update case_extra set primaryId=2000000000;"));
+  OpenStore();
+  ASSERT_EQ(CaseBase.GetPrimaryId(), 2000000000);
+  TFrmEditClass d;
+  {
+    TDeadline deadline("the editor's count", 10);
+    Show(d);
+  }
+  EXPECT_EQ(d.windowTitle().toStdString(), "编辑类别（全部案例，共5个）");
+  EXPECT_EQ(d.ClassMap[G("开业")], (std::vector<int>{5, 40}));
+  Select(d, "求财");
+  script.PushResult(dlg::idYes);
+  script.Push(Input("财运"));
+  {
+    TDeadline deadline("the editor's rename", 10);
+    d.BtoRenameClick();
+  }
+  EXPECT_TRUE(script.Asked("改名完成！"));
+  for (int id : {1, 2, 3}) EXPECT_EQ(CategoryOf(id), "财运") << id;
+  EXPECT_EQ(Items(d)[5], "财运          3 案例");
+  d.Button6Click();
+  EXPECT_EQ(CaseBase.ReadPrimaryId(), 2000000000);
+}

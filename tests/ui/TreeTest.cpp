@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <cstdio>
+#include <sqlite3.h>
 
 #include "UiTestSupport.h"
 #include "platform/qt/QtText.h"
@@ -275,6 +276,31 @@ TEST_F(TreeTest, ShowAllLoadsEveryCaseInTheBackground) {
   w->WaitLoader();
   QApplication::processEvents();
   EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+}
+
+// The counter of a store restored from elsewhere may lie far beyond its cases: show-all
+// still lists exactly the cases, highest id first, and finishes at once.
+TEST_F(TreeTest, ShowAllOfAStoreWithAFarCounter) {
+  OpenStore();
+  StoreMany(3);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file("dat/LiuRen.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "update case_data set id=9 where id=3; update case_data set id=4 where id=2;"
+                             "update case_extra set primaryId=2000000000;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  Open();
+  ASSERT_EQ(CaseBase.GetPrimaryId(), 2000000000);
+  {
+    TDeadline deadline("show-all", 10);
+    w->pop_s_fullClick();
+    w->WaitLoader();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(w->TreeTag, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"n3", "n2", "n1"}));
+  EXPECT_EQ(w->CaseTotal, 3);
 }
 
 TEST_F(TreeTest, ShowAllOnAnEmptyStore) {
