@@ -259,6 +259,28 @@ TEST_P(SkinLookTest, SmallMethodNowButtonsShowTheirIcons) {
     ExpectWholeIcon(b);
 }
 
+// Pixels of a picture drawn in a strong blue (text in Qt::blue, smoothed at its edges).
+int BluePixels(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qBlue(c) - std::max(qRed(c), qGreen(c)) > 80) ++n;
+    }
+  return n;
+}
+
+// The captions that the window colours blue (the tool bar's steps, 存旧 after a save) are
+// drawn blue under every look, not in the skin's button text colour.
+TEST_P(SkinLookTest, BlueCaptionsAreDrawnBlue) {
+  OpenUnder(GetParam());
+  w->SetSaveButton(true);
+  for (QWidget* b : std::initializer_list<QWidget*>{w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1, w->TbtoTwo2, w->SbtoSave}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    EXPECT_GE(BluePixels(b->grab().toImage()), 10);
+  }
+}
+
 std::string LookName(const ::testing::TestParamInfo<const char*>& info) {
   return *info.param ? info.param : "SystemLook";
 }
