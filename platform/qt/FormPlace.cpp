@@ -1,6 +1,9 @@
 #include "platform/qt/FormPlace.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -115,9 +118,54 @@ void CentreOnScreen(QWidget* form) {
   if (!form->isVisible()) form->installEventFilter(new TCentreOnShow(form));
 }
 
+namespace {
+
+// A list that opens below its box is as wide as the box, however wide its items: widens
+// the open list to its widest item, within the screen.
+class TWholeItems : public QObject {
+ public:
+  explicit TWholeItems(QComboBox* box) : QObject(box), box_(box) { setObjectName(kName); }
+  static constexpr const char* kName = "WholeItems";
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Show) return false;
+    auto* popup = qobject_cast<QWidget*>(watched);
+    QAbstractItemView* v = box_->view();
+    if (!popup || !v) return false;
+    int widest = v->sizeHintForColumn(0);
+    if (widest <= 0) return false;
+    // The view's own frame, the room for the selection's margins, and the scroll bar
+    // when the list holds more rows than it shows.
+    widest += 2 * v->frameWidth() + v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) * 2 + 4;
+    if (box_->count() > box_->maxVisibleItems())
+      widest += v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v->verticalScrollBar());
+    const int extra = popup->width() - v->width();
+    QRect r = popup->geometry();
+    if (r.width() >= widest + extra) return false;
+    r.setWidth(widest + extra);
+    const QRect area = AvailableArea(box_);
+    if (!area.isEmpty()) {
+      if (r.width() > area.width()) r.setWidth(area.width());
+      if (r.right() > area.right()) r.moveRight(area.right());
+      if (r.left() < area.left()) r.moveLeft(area.left());
+    }
+    popup->setGeometry(r);
+    return false;
+  }
+
+ private:
+  QComboBox* box_;
+};
+
+}  // namespace
+
 void SetDropDownRows(QComboBox* box, int rows) {
   box->setMaxVisibleItems(rows);
   box->setStyle(ListPopupStyle());
+  // The filter carries no type information of its own; it is known by its name.
+  if (!box->findChild<QObject*>(QString::fromLatin1(TWholeItems::kName), Qt::FindDirectChildrenOnly)) {
+    QWidget* popup = box->view()->parentWidget();
+    if (popup) popup->installEventFilter(new TWholeItems(box));
+  }
 }
 
 void SetTextColour(QWidget* control, const QColor& colour) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -290,6 +291,42 @@ int OpenRows(QComboBox* box) {
   const int rows = v->viewport()->height() / v->sizeHintForRow(0);
   box->hidePopup();
   return rows;
+}
+
+// The widest item of an open drop-down list stands whole in the list: a list that opens
+// below its box is no narrower than its items (黑龙江省 in a box made for three characters).
+void ExpectWholeItems(QComboBox* box) {
+  SCOPED_TRACE(box->objectName().toStdString());
+  box->showPopup();
+  QApplication::processEvents();
+  const QAbstractItemView* v = box->view();
+  const QFontMetrics fm(v->font());
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+  EXPECT_GE(v->viewport()->width(), widest + 6);
+  box->hidePopup();
+}
+
+TEST_F(ScaledMainWindowTest, DropDownListsShowTheirWidestItemsWhole) {
+  for (int step : {0, 4}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    UiFont.SizeStep = step;
+    Open();
+    for (const char* sheet : {"", "QComboBox { color: #202020; }"}) {
+      SCOPED_TRACE(sheet);
+      qApp->setStyleSheet(QString::fromLatin1(sheet));
+      TFrmDiLi places(w.get());
+      places.show();
+      ExpectWholeItems(places.CboSheng);
+      TFrmSearch search(w.get());
+      search.Criteria = &w->Criteria;
+      search.show();
+      ExpectWholeItems(search.CboProv);
+      ExpectWholeItems(w->CboProv);
+    }
+    qApp->setStyleSheet(QString());
+    Free();
+  }
 }
 
 // The place editor's province list and the search dialog's province list open with the
