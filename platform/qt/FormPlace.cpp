@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
@@ -160,7 +161,12 @@ class TWholeItems : public QObject {
 
 void SetDropDownRows(QComboBox* box, int rows) {
   box->setMaxVisibleItems(rows);
+  // Given a style of its own while a skin's style sheet is in force, a box drops its
+  // window's font for the application's; it keeps the one it had.
+  const QFont font = box->font();
   box->setStyle(ListPopupStyle());
+  if (box->font() != font) box->setFont(font);
+  if (QLineEdit* edit = box->lineEdit(); edit && edit->font() != font) edit->setFont(font);
   // The filter carries no type information of its own; it is known by its name.
   if (!box->findChild<QObject*>(QString::fromLatin1(TWholeItems::kName), Qt::FindDirectChildrenOnly)) {
     QWidget* popup = box->view()->parentWidget();

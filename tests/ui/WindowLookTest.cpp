@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
@@ -28,6 +29,7 @@
 #include "smallcharts/UntJiangLiuRen.h"
 #include "smallcharts/UntYangLiuRen.h"
 #include "ui/UntEditClass.h"
+#include "ui/UntFLei.h"
 #include "ui/UntSameName.h"
 
 namespace {
@@ -278,6 +280,26 @@ TEST_P(SkinLookTest, BlueCaptionsAreDrawnBlue) {
   for (QWidget* b : std::initializer_list<QWidget*>{w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1, w->TbtoTwo2, w->SbtoSave}) {
     SCOPED_TRACE(b->objectName().toStdString());
     EXPECT_GE(BluePixels(b->grab().toImage()), 10);
+  }
+}
+
+// An editable list with a row count of its own (the category of 分类保存) shows its items
+// and its typed text in its window's font, not the application's, under every look and
+// after a change of skin.
+TEST_P(SkinLookTest, EditableListKeepsItsWindowsFont) {
+  OpenUnder(GetParam());
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "opened" : "skin chosen again");
+    TFrmFenLei d(w.get());
+    d.show();
+    QApplication::processEvents();
+    const QFontInfo form(d.font()), box(d.CboFenLei->font()), typed(d.CboFenLei->lineEdit()->font());
+    for (const QFontInfo* f : {&box, &typed}) {
+      EXPECT_EQ(f->pixelSize(), form.pixelSize());
+      EXPECT_EQ(f->family().toStdString(), form.family().toStdString());
+    }
+    d.reject();
+    w->SkinData->SetActive(w->SkinData->Active());
   }
 }
 
