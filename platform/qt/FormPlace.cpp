@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 
@@ -172,6 +173,26 @@ void SetDropDownRows(QComboBox* box, int rows) {
     QWidget* popup = box->view()->parentWidget();
     if (popup) popup->installEventFilter(new TWholeItems(box));
   }
+}
+
+namespace {
+
+// Gives a widget and its children the font they would inherit, down from `font`; a
+// widget with a font of its own passes that one on.
+void PassFontOn(QWidget* w, const QFont& font) {
+  const QFont own = w->testAttribute(Qt::WA_SetFont) ? w->font() : font;
+  if (w->font() != own) w->setFont(own);
+  for (QObject* o : w->children())
+    if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) PassFontOn(c, own);
+}
+
+}  // namespace
+
+void AddPage(QTabWidget* tabs, QWidget* page, const QString& caption) {
+  const QFont font = tabs->font();
+  tabs->addTab(page, caption);
+  // Styled widgets pass no font on to children that come later, so it is handed down.
+  PassFontOn(page, font);
 }
 
 void SetTextColour(QWidget* control, const QColor& colour) {

@@ -5,6 +5,8 @@
 // their fonts.
 class QColor;
 class QComboBox;
+class QString;
+class QTabWidget;
 class QWidget;
 
 namespace formplace {
@@ -24,6 +26,11 @@ void CentreOnScreen(QWidget* form);
 // A drop-down list that shows `rows` rows at a time whatever the style: some styles open
 // a list as a menu over the box, which ignores the row count.
 void SetDropDownRows(QComboBox* box, int rows);
+
+// Adds a page to a tab control. The page keeps the tab control's font: a page moved into
+// the control's page stack after a skin's style sheet has styled the stack takes the
+// application's font instead.
+void AddPage(QTabWidget* tabs, QWidget* page, const QString& caption);
 
 // Colours a control's text (its caption, its edit and its list) through the palette: a
 // style sheet would also give the control and its inner edit the application's font.

@@ -14,8 +14,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -30,6 +34,8 @@
 #include "smallcharts/UntYangLiuRen.h"
 #include "ui/UntEditClass.h"
 #include "ui/UntFLei.h"
+#include "ui/UntOther.h"
+#include "ui/UntTxtHelp.h"
 #include "ui/UntSameName.h"
 
 namespace {
@@ -301,6 +307,32 @@ TEST_P(SkinLookTest, EditableListKeepsItsWindowsFont) {
     d.reject();
     w->SkinData->SetActive(w->SkinData->Active());
   }
+}
+
+// The pages of a tab control (the help window's texts, 其它起课法's lists and their labels)
+// are drawn in their window's font under every look.
+void ExpectWindowsFont(const QWidget& form, std::initializer_list<QWidget*> controls) {
+  const QFontInfo want(form.font());
+  for (QWidget* c : controls) {
+    SCOPED_TRACE(c->objectName().toStdString());
+    const QFontInfo f(c->font());
+    EXPECT_EQ(f.pixelSize(), want.pixelSize());
+    EXPECT_EQ(f.family().toStdString(), want.family().toStdString());
+  }
+}
+
+TEST_P(SkinLookTest, TabPagesKeepTheWindowsFont) {
+  OpenUnder(GetParam());
+  TFrmTxtHelp help;
+  help.show();
+  QApplication::processEvents();
+  ExpectWindowsFont(help, {help.Memo2, help.Memo4, help.PageControl1->tabBar()});
+  TFrmOtherQi other(w.get());
+  other.show();
+  QApplication::processEvents();
+  QWidget* label = other.TabSheet2->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  ExpectWindowsFont(other, {other.CboRi1, other.CboGanShen, label});
 }
 
 std::string LookName(const ::testing::TestParamInfo<const char*>& info) {
