@@ -188,6 +188,8 @@ void PassFontOn(QWidget* w, const QFont& font) {
 
 }  // namespace
 
+void HandFontsDown(QWidget* window) { PassFontOn(window, window->font()); }
+
 void AddPage(QTabWidget* tabs, QWidget* page, const QString& caption) {
   const QFont font = tabs->font();
   tabs->addTab(page, caption);

@@ -27,6 +27,11 @@ void CentreOnScreen(QWidget* form);
 // a list as a menu over the box, which ignores the row count.
 void SetDropDownRows(QComboBox* box, int rows);
 
+// Gives every control inside a window the font it would inherit from the control holding
+// it, down from the window's own; a control with a font of its own passes that one on. A
+// skin's style sheet stops fonts passing down by themselves.
+void HandFontsDown(QWidget* window);
+
 // Adds a page to a tab control. The page keeps the tab control's font: a page moved into
 // the control's page stack after a skin's style sheet has styled the stack takes the
 // application's font instead.

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "platform/qt/Skin.h"
 #include "smallcharts/UntInNumber.h"
 #include "smallcharts/UntJiangLiuRen.h"
 #include "smallcharts/UntYangLiuRen.h"
@@ -111,12 +112,20 @@ std::vector<std::string> CutCaptions(const QWidget* window) {
   return out;
 }
 
-// Controls that lost the window's face, as a style sheet can do to a control's font.
-std::vector<std::string> OtherFaces(const QWidget* window) {
+// Controls that lost the window's face, as a style sheet can do to a control's font;
+// with `textOnly`, only the controls that draw text of their own (not scroll bars, grips
+// or bare containers).
+bool DrawsText(const QWidget* c) {
+  for (const char* bare : {"QWidget", "QSplitter", "QStackedWidget", "QScrollBar", "QSizeGrip", "QFrame"})
+    if (qstrcmp(c->metaObject()->className(), bare) == 0) return false;
+  return true;
+}
+
+std::vector<std::string> OtherFaces(const QWidget* window, bool textOnly = false) {
   std::vector<std::string> out;
   const QString face = window->font().family();
   for (const QWidget* c : window->findChildren<QWidget*>())
-    if (Shown(c, window) && c->font().family() != face)
+    if (Shown(c, window) && (!textOnly || DrawsText(c)) && c->font().family() != face)
       out.push_back(Describe(c) + " in " + c->font().family().toStdString());
   return out;
 }
@@ -222,6 +231,29 @@ TEST_P(ScaledWindowTest, EverythingInsideEveryCaptionWholeAndCentred) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScaledWindowTest, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under each shipped skin, every control of every window keeps the window's face and shows
+// its caption whole: a skin's style sheet must not hand a control the application's font.
+TEST_P(ScaledWindowTest, SkinsKeepTheWindowsFaceAndWholeCaptions) {
+  for (const char* skin : {"Mx1", "Warm"}) {
+    for (int step : {0, 4}) {
+      SCOPED_TRACE(std::string(skin) + " step " + std::to_string(step));
+      UiFont.SizeStep = step;
+      ChooseSkin(skin);
+      WriteFile("dat/qmxinit.ini", ReadFile("dat/qmxinit.ini") + "[winpos]\nwidth=1500\nheight=900\n");
+      Open();
+      ASSERT_TRUE(w->SkinData->Active());
+      std::unique_ptr<QWidget> dialog(GetParam().make ? GetParam().make(w.get()) : nullptr);
+      QWidget* window = dialog ? dialog.get() : w.get();
+      window->show();
+      QApplication::processEvents();
+      EXPECT_EQ(OtherFaces(window, true), std::vector<std::string>{});
+      EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+      dialog.reset();
+      Free();
+    }
+  }
+}
 
 class ScaledMainWindowTest : public MainWindowTest {
  protected:

@@ -40,8 +40,6 @@
 
 namespace {
 
-std::string ShippedSkinsDir() { return files::ExtractFilePath(__FILE__) + "../../resources/program/skins/"; }
-
 bool Dark(QRgb c) { return qGray(c) < 100; }
 
 // The dark pixels of a picture inside a rectangle.
@@ -57,14 +55,7 @@ class SkinLookTest : public MainWindowTest, public ::testing::WithParamInterface
  protected:
   // Opens the window under the skin of the parameter ("" for the system look).
   void OpenUnder(const std::string& skin) {
-    files::ForceDirectories(dir.file("skins"));
-    for (const char* name : {"Mx1.skn", "Warm.skn"}) {
-      std::string data;
-      ASSERT_TRUE(files::ReadFile(ShippedSkinsDir() + name, data)) << name;
-      WriteFile(std::string("skins/") + name, data);
-    }
-    WriteFile("dat/qmxinit.ini", skin.empty() ? "[window]\nskined=0\n"
-                                              : "[window]\nskined=1\nskinname=" + skin + "\n");
+    ChooseSkin(skin);
     Open();
     ASSERT_EQ(w->SkinData->Active(), !skin.empty());
   }
