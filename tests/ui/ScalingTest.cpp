@@ -339,7 +339,10 @@ void ExpectWholeItems(QComboBox* box) {
   box->hidePopup();
 }
 
-TEST_F(ScaledMainWindowTest, DropDownListsShowTheirWidestItemsWhole) {
+// The place editor's province list and the search dialog's province list open with the
+// row counts they were given and their widest items whole, with and without a skin's style
+// sheet, at the design size and larger.
+TEST_F(ScaledMainWindowTest, DropDownListsOpenWithTheirRowCounts) {
   for (int step : {0, 4}) {
     SCOPED_TRACE("step " + std::to_string(step));
     UiFont.SizeStep = step;
@@ -349,34 +352,17 @@ TEST_F(ScaledMainWindowTest, DropDownListsShowTheirWidestItemsWhole) {
       qApp->setStyleSheet(QString::fromLatin1(sheet));
       TFrmDiLi places(w.get());
       places.show();
+      EXPECT_EQ(OpenRows(places.CboSheng), 18);
       ExpectWholeItems(places.CboSheng);
       TFrmSearch search(w.get());
       search.Criteria = &w->Criteria;
       search.show();
+      ASSERT_GT(search.CboProv->count(), 25);
+      EXPECT_EQ(OpenRows(search.CboProv), 25);
       ExpectWholeItems(search.CboProv);
       ExpectWholeItems(w->CboProv);
     }
     qApp->setStyleSheet(QString());
     Free();
   }
-}
-
-// The place editor's province list and the search dialog's province list open with the
-// row counts they were given, with and without a skin's style sheet.
-TEST_F(ScaledMainWindowTest, DropDownListsOpenWithTheirRowCounts) {
-  Open();
-  for (const char* sheet : {"", "QComboBox { color: #202020; }"}) {
-    SCOPED_TRACE(sheet);
-    qApp->setStyleSheet(QString::fromLatin1(sheet));
-    TFrmDiLi places(w.get());
-    places.show();
-    EXPECT_EQ(OpenRows(places.CboSheng), 18);
-    TFrmSearch search(w.get());
-    search.Criteria = &w->Criteria;
-    search.show();
-    ASSERT_GT(search.CboProv->count(), 25);
-    EXPECT_EQ(OpenRows(search.CboProv), 25);
-  }
-  qApp->setStyleSheet(QString());
-  Free();
 }
