@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScaledWindowTest, ::testing::ValuesIn(kWindows
 // its caption whole: a skin's style sheet must not hand a control the application's font.
 TEST_P(ScaledWindowTest, SkinsKeepTheWindowsFaceAndWholeCaptions) {
   for (const char* skin : {"Mx1", "Warm"}) {
-    for (int step : {0, 4}) {
+    for (int step : {-2, 0, 4, 10}) {
       SCOPED_TRACE(std::string(skin) + " step " + std::to_string(step));
       UiFont.SizeStep = step;
       ChooseSkin(skin);
