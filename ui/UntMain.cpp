@@ -273,6 +273,9 @@ void TFrmMain::BuildControls() {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QString::fromLatin1(name));
     b->setMinimumSize(55, 24);
+    // A skin's style sheet gives a styled button the application's text colour instead of
+    // the one it inherits from its bar, so each button carries the blue itself.
+    formplace::SetTextColour(b, Qt::blue);
     ToolBar1->addWidget(b);
     return b;
   };

@@ -63,7 +63,7 @@ TFrmOtherQi::TFrmOtherQi(QWidget* owner) : QDialog(owner) {
       *box = new QComboBox(w);
       fl->addRow(Q(label), *box);
     }
-    PageSel->addTab(w, Q(caption));
+    formplace::AddPage(PageSel, w, Q(caption));
     return w;
   };
   TabSheet1 = page("日、时起课", "TabSheet1", &CboRi1, "占日", &CboShi1, "占时", &CboYueJiang1, "月将");

@@ -64,8 +64,8 @@ TFrmTxtHelp::TFrmTxtHelp(QWidget* parent) : QDialog(parent) {
   TabSheet4 = new QWidget(PageControl1);
   TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
   Memo4 = Memo(TabSheet4, "Memo4");
-  PageControl1->addTab(TabSheet2, Q("使用说明"));
-  PageControl1->addTab(TabSheet4, Q("升级改进历史"));
+  formplace::AddPage(PageControl1, TabSheet2, Q("使用说明"));
+  formplace::AddPage(PageControl1, TabSheet4, Q("升级改进历史"));
   PageControl1->setCurrentIndex(0);
 
   TStringTable texts;

@@ -1,14 +1,19 @@
 #include "platform/qt/FormPlace.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 
@@ -115,9 +120,81 @@ void CentreOnScreen(QWidget* form) {
   if (!form->isVisible()) form->installEventFilter(new TCentreOnShow(form));
 }
 
+namespace {
+
+// A list that opens below its box is as wide as the box, however wide its items: widens
+// the open list to its widest item, within the screen.
+class TWholeItems : public QObject {
+ public:
+  explicit TWholeItems(QComboBox* box) : QObject(box), box_(box) { setObjectName(kName); }
+  static constexpr const char* kName = "WholeItems";
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Show) return false;
+    auto* popup = qobject_cast<QWidget*>(watched);
+    QAbstractItemView* v = box_->view();
+    if (!popup || !v) return false;
+    int widest = v->sizeHintForColumn(0);
+    if (widest <= 0) return false;
+    // The view's own frame, the room for the selection's margins, and the scroll bar
+    // when the list holds more rows than it shows.
+    widest += 2 * v->frameWidth() + v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) * 2 + 4;
+    if (box_->count() > box_->maxVisibleItems())
+      widest += v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v->verticalScrollBar());
+    const int extra = popup->width() - v->width();
+    QRect r = popup->geometry();
+    if (r.width() >= widest + extra) return false;
+    r.setWidth(widest + extra);
+    const QRect area = AvailableArea(box_);
+    if (!area.isEmpty()) {
+      if (r.width() > area.width()) r.setWidth(area.width());
+      if (r.right() > area.right()) r.moveRight(area.right());
+      if (r.left() < area.left()) r.moveLeft(area.left());
+    }
+    popup->setGeometry(r);
+    return false;
+  }
+
+ private:
+  QComboBox* box_;
+};
+
+}  // namespace
+
 void SetDropDownRows(QComboBox* box, int rows) {
   box->setMaxVisibleItems(rows);
+  // Given a style of its own while a skin's style sheet is in force, a box drops its
+  // window's font for the application's; it keeps the one it had.
+  const QFont font = box->font();
   box->setStyle(ListPopupStyle());
+  if (box->font() != font) box->setFont(font);
+  if (QLineEdit* edit = box->lineEdit(); edit && edit->font() != font) edit->setFont(font);
+  // The filter carries no type information of its own; it is known by its name.
+  if (!box->findChild<QObject*>(QString::fromLatin1(TWholeItems::kName), Qt::FindDirectChildrenOnly)) {
+    QWidget* popup = box->view()->parentWidget();
+    if (popup) popup->installEventFilter(new TWholeItems(box));
+  }
+}
+
+namespace {
+
+// Gives a widget and its children the font they would inherit, down from `font`; a
+// widget with a font of its own passes that one on.
+void PassFontOn(QWidget* w, const QFont& font) {
+  const QFont own = w->testAttribute(Qt::WA_SetFont) ? w->font() : font;
+  if (w->font() != own) w->setFont(own);
+  for (QObject* o : w->children())
+    if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) PassFontOn(c, own);
+}
+
+}  // namespace
+
+void HandFontsDown(QWidget* window) { PassFontOn(window, window->font()); }
+
+void AddPage(QTabWidget* tabs, QWidget* page, const QString& caption) {
+  const QFont font = tabs->font();
+  tabs->addTab(page, caption);
+  // Styled widgets pass no font on to children that come later, so it is handed down.
+  PassFontOn(page, font);
 }
 
 void SetTextColour(QWidget* control, const QColor& colour) {

@@ -5,6 +5,8 @@
 // their fonts.
 class QColor;
 class QComboBox;
+class QString;
+class QTabWidget;
 class QWidget;
 
 namespace formplace {
@@ -24,6 +26,16 @@ void CentreOnScreen(QWidget* form);
 // A drop-down list that shows `rows` rows at a time whatever the style: some styles open
 // a list as a menu over the box, which ignores the row count.
 void SetDropDownRows(QComboBox* box, int rows);
+
+// Gives every control inside a window the font it would inherit from the control holding
+// it, down from the window's own; a control with a font of its own passes that one on. A
+// skin's style sheet stops fonts passing down by themselves.
+void HandFontsDown(QWidget* window);
+
+// Adds a page to a tab control. The page keeps the tab control's font: a page moved into
+// the control's page stack after a skin's style sheet has styled the stack takes the
+// application's font instead.
+void AddPage(QTabWidget* tabs, QWidget* page, const QString& caption);
 
 // Colours a control's text (its caption, its edit and its list) through the palette: a
 // style sheet would also give the control and its inner edit the application's font.

@@ -1,11 +1,13 @@
 #include "platform/qt/Skin.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <QWidget>
 #include <QtGlobal>
 
 #include "platform/Files.h"
+#include "platform/qt/FormPlace.h"
 #include "platform/qt/QtText.h"
 
 // The resources of a static library are registered only when asked for by name.
@@ -16,6 +18,29 @@ static void RegisterSkinImages() {
   }();
   (void)done;
 }
+
+namespace {
+
+// While a skin is in force, each window hands its fonts down to its controls when it is
+// shown: the style sheet keeps a control from taking the font of the control holding it.
+class TFontsDownOnShow : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && !qApp->styleSheet().isEmpty())
+      if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) formplace::HandFontsDown(w);
+    return false;
+  }
+};
+
+void WatchShownWindows() {
+  static TFontsDownOnShow* filter = nullptr;
+  if (filter) return;
+  filter = new TFontsDownOnShow;
+  filter->setParent(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
+}  // namespace
 
 bool TSkinData::LoadFromFile(const std::string& path) {
   std::string data;
@@ -36,9 +61,11 @@ void TSkinData::Apply() const {
   if (!app) return;
   app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
   if (app->styleSheet().isEmpty()) return;
+  WatchShownWindows();
   // A control given a style of its own (a drop-down list that opens its rows below it)
   // follows the application's style sheet only when the sheet was there before its style
   // was set; set again, the style takes the skin too.
   for (QWidget* w : QApplication::allWidgets())
     if (w->testAttribute(Qt::WA_SetStyle) && !w->style()->inherits("QStyleSheetStyle")) w->setStyle(w->style());
+  for (QWidget* w : QApplication::topLevelWidgets()) formplace::HandFontsDown(w);
 }

@@ -167,6 +167,8 @@ struct Utf8Case {
   const char* text;  // UTF-8, the runs as read
 };
 
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
 class RtfUtf8Runs : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(RtfUtf8Runs, Reads) {

@@ -432,6 +432,8 @@ const HoldCase kHoldCases[] = {
      }},
 };
 
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
 class RichEditHoldTest : public ::testing::TestWithParam<HoldCase> {};
 
 // A held pane ends up exactly as a pane written change by change, and tells its document

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "platform/qt/Skin.h"
 #include "smallcharts/UntInNumber.h"
 #include "smallcharts/UntJiangLiuRen.h"
 #include "smallcharts/UntYangLiuRen.h"
@@ -110,12 +112,20 @@ std::vector<std::string> CutCaptions(const QWidget* window) {
   return out;
 }
 
-// Controls that lost the window's face, as a style sheet can do to a control's font.
-std::vector<std::string> OtherFaces(const QWidget* window) {
+// Controls that lost the window's face, as a style sheet can do to a control's font;
+// with `textOnly`, only the controls that draw text of their own (not scroll bars, grips
+// or bare containers).
+bool DrawsText(const QWidget* c) {
+  for (const char* bare : {"QWidget", "QSplitter", "QStackedWidget", "QScrollBar", "QSizeGrip", "QFrame"})
+    if (qstrcmp(c->metaObject()->className(), bare) == 0) return false;
+  return true;
+}
+
+std::vector<std::string> OtherFaces(const QWidget* window, bool textOnly = false) {
   std::vector<std::string> out;
   const QString face = window->font().family();
   for (const QWidget* c : window->findChildren<QWidget*>())
-    if (Shown(c, window) && c->font().family() != face)
+    if (Shown(c, window) && (!textOnly || DrawsText(c)) && c->font().family() != face)
       out.push_back(Describe(c) + " in " + c->font().family().toStdString());
   return out;
 }
@@ -222,6 +232,29 @@ TEST_P(ScaledWindowTest, EverythingInsideEveryCaptionWholeAndCentred) {
 INSTANTIATE_TEST_SUITE_P(Windows, ScaledWindowTest, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Under each shipped skin, every control of every window keeps the window's face and shows
+// its caption whole: a skin's style sheet must not hand a control the application's font.
+TEST_P(ScaledWindowTest, SkinsKeepTheWindowsFaceAndWholeCaptions) {
+  for (const char* skin : {"Mx1", "Warm"}) {
+    for (int step : {-2, 0, 4, 10}) {
+      SCOPED_TRACE(std::string(skin) + " step " + std::to_string(step));
+      UiFont.SizeStep = step;
+      ChooseSkin(skin);
+      WriteFile("dat/qmxinit.ini", ReadFile("dat/qmxinit.ini") + "[winpos]\nwidth=1500\nheight=900\n");
+      Open();
+      ASSERT_TRUE(w->SkinData->Active());
+      std::unique_ptr<QWidget> dialog(GetParam().make ? GetParam().make(w.get()) : nullptr);
+      QWidget* window = dialog ? dialog.get() : w.get();
+      window->show();
+      QApplication::processEvents();
+      EXPECT_EQ(OtherFaces(window, true), std::vector<std::string>{});
+      EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+      dialog.reset();
+      Free();
+    }
+  }
+}
+
 class ScaledMainWindowTest : public MainWindowTest {
  protected:
   int MenuItemHeight() const { return w->mnufile->actionGeometry(w->mnufile->actions().front()).height(); }
@@ -292,22 +325,44 @@ int OpenRows(QComboBox* box) {
   return rows;
 }
 
+// The widest item of an open drop-down list stands whole in the list: a list that opens
+// below its box is no narrower than its items (黑龙江省 in a box made for three characters).
+void ExpectWholeItems(QComboBox* box) {
+  SCOPED_TRACE(box->objectName().toStdString());
+  box->showPopup();
+  QApplication::processEvents();
+  const QAbstractItemView* v = box->view();
+  const QFontMetrics fm(v->font());
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+  EXPECT_GE(v->viewport()->width(), widest + 6);
+  box->hidePopup();
+}
+
 // The place editor's province list and the search dialog's province list open with the
-// row counts they were given, with and without a skin's style sheet.
+// row counts they were given and their widest items whole, with and without a skin's style
+// sheet, at the design size and larger.
 TEST_F(ScaledMainWindowTest, DropDownListsOpenWithTheirRowCounts) {
-  Open();
-  for (const char* sheet : {"", "QComboBox { color: #202020; }"}) {
-    SCOPED_TRACE(sheet);
-    qApp->setStyleSheet(QString::fromLatin1(sheet));
-    TFrmDiLi places(w.get());
-    places.show();
-    EXPECT_EQ(OpenRows(places.CboSheng), 18);
-    TFrmSearch search(w.get());
-    search.Criteria = &w->Criteria;
-    search.show();
-    ASSERT_GT(search.CboProv->count(), 25);
-    EXPECT_EQ(OpenRows(search.CboProv), 25);
+  for (int step : {0, 4}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    UiFont.SizeStep = step;
+    Open();
+    for (const char* sheet : {"", "QComboBox { color: #202020; }"}) {
+      SCOPED_TRACE(sheet);
+      qApp->setStyleSheet(QString::fromLatin1(sheet));
+      TFrmDiLi places(w.get());
+      places.show();
+      EXPECT_EQ(OpenRows(places.CboSheng), 18);
+      ExpectWholeItems(places.CboSheng);
+      TFrmSearch search(w.get());
+      search.Criteria = &w->Criteria;
+      search.show();
+      ASSERT_GT(search.CboProv->count(), 25);
+      EXPECT_EQ(OpenRows(search.CboProv), 25);
+      ExpectWholeItems(search.CboProv);
+      ExpectWholeItems(w->CboProv);
+    }
+    qApp->setStyleSheet(QString());
+    Free();
   }
-  qApp->setStyleSheet(QString());
-  Free();
 }

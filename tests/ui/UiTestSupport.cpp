@@ -100,6 +100,16 @@ void MainWindowTest::WriteFile(const std::string& rel, const std::string& conten
   files::WriteFile(dir.file(rel), content);
 }
 
+void MainWindowTest::ChooseSkin(const std::string& skin) {
+  const std::string shipped = files::ExtractFilePath(__FILE__) + "../../resources/program/skins/";
+  for (const char* name : {"Mx1.skn", "Warm.skn"}) {
+    std::string data;
+    ASSERT_TRUE(files::ReadFile(shipped + name, data)) << name;
+    WriteFile(std::string("skins/") + name, data);
+  }
+  WriteFile("dat/qmxinit.ini", skin.empty() ? "[window]\nskined=0\n" : "[window]\nskined=1\nskinname=" + skin + "\n");
+}
+
 std::string MainWindowTest::ReadFile(const std::string& rel) const {
   std::string s;
   files::ReadFile(dir.file(rel), s);

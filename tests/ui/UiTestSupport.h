@@ -46,6 +46,9 @@ class MainWindowTest : public ::testing::Test {
   void Free();
   void WriteFile(const std::string& rel, const std::string& content);
   std::string ReadFile(const std::string& rel) const;
+  // Puts the shipped skins into the program folder and makes the next Open() use the
+  // skin of that name ("" for the system look).
+  void ChooseSkin(const std::string& skin);
   // Stores a case directly through the store.
   int StoreCase(const char* nameUtf8, int y, int mo, int d, int h, int mi, bool male = true,
                 const char* categoryUtf8 = "求财", bool lunar = false, bool leap = false);

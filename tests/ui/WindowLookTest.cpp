@@ -13,8 +13,13 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -28,11 +33,12 @@
 #include "smallcharts/UntJiangLiuRen.h"
 #include "smallcharts/UntYangLiuRen.h"
 #include "ui/UntEditClass.h"
+#include "ui/UntFLei.h"
+#include "ui/UntOther.h"
+#include "ui/UntTxtHelp.h"
 #include "ui/UntSameName.h"
 
 namespace {
-
-std::string ShippedSkinsDir() { return files::ExtractFilePath(__FILE__) + "../../resources/program/skins/"; }
 
 bool Dark(QRgb c) { return qGray(c) < 100; }
 
@@ -49,14 +55,7 @@ class SkinLookTest : public MainWindowTest, public ::testing::WithParamInterface
  protected:
   // Opens the window under the skin of the parameter ("" for the system look).
   void OpenUnder(const std::string& skin) {
-    files::ForceDirectories(dir.file("skins"));
-    for (const char* name : {"Mx1.skn", "Warm.skn"}) {
-      std::string data;
-      ASSERT_TRUE(files::ReadFile(ShippedSkinsDir() + name, data)) << name;
-      WriteFile(std::string("skins/") + name, data);
-    }
-    WriteFile("dat/qmxinit.ini", skin.empty() ? "[window]\nskined=0\n"
-                                              : "[window]\nskined=1\nskinname=" + skin + "\n");
+    ChooseSkin(skin);
     Open();
     ASSERT_EQ(w->SkinData->Active(), !skin.empty());
   }
@@ -257,6 +256,74 @@ TEST_P(SkinLookTest, SmallMethodNowButtonsShowTheirIcons) {
   TFrmYangLiuRen two;
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(one.SbtoNow), static_cast<QAbstractButton*>(two.SbtoNow)})
     ExpectWholeIcon(b);
+}
+
+// Pixels of a picture drawn in a strong blue (text in Qt::blue, smoothed at its edges).
+int BluePixels(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qBlue(c) - std::max(qRed(c), qGreen(c)) > 80) ++n;
+    }
+  return n;
+}
+
+// The captions that the window colours blue (the tool bar's steps, 存旧 after a save) are
+// drawn blue under every look, not in the skin's button text colour.
+TEST_P(SkinLookTest, BlueCaptionsAreDrawnBlue) {
+  OpenUnder(GetParam());
+  w->SetSaveButton(true);
+  for (QWidget* b : std::initializer_list<QWidget*>{w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1, w->TbtoTwo2, w->SbtoSave}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    EXPECT_GE(BluePixels(b->grab().toImage()), 10);
+  }
+}
+
+// An editable list with a row count of its own (the category of 分类保存) shows its items
+// and its typed text in its window's font, not the application's, under every look and
+// after a change of skin.
+TEST_P(SkinLookTest, EditableListKeepsItsWindowsFont) {
+  OpenUnder(GetParam());
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "opened" : "skin chosen again");
+    TFrmFenLei d(w.get());
+    d.show();
+    QApplication::processEvents();
+    const QFontInfo form(d.font()), box(d.CboFenLei->font()), typed(d.CboFenLei->lineEdit()->font());
+    for (const QFontInfo* f : {&box, &typed}) {
+      EXPECT_EQ(f->pixelSize(), form.pixelSize());
+      EXPECT_EQ(f->family().toStdString(), form.family().toStdString());
+    }
+    d.reject();
+    w->SkinData->SetActive(w->SkinData->Active());
+  }
+}
+
+// The pages of a tab control (the help window's texts, 其它起课法's lists and their labels)
+// are drawn in their window's font under every look.
+void ExpectWindowsFont(const QWidget& form, std::initializer_list<QWidget*> controls) {
+  const QFontInfo want(form.font());
+  for (QWidget* c : controls) {
+    SCOPED_TRACE(c->objectName().toStdString());
+    const QFontInfo f(c->font());
+    EXPECT_EQ(f.pixelSize(), want.pixelSize());
+    EXPECT_EQ(f.family().toStdString(), want.family().toStdString());
+  }
+}
+
+TEST_P(SkinLookTest, TabPagesKeepTheWindowsFont) {
+  OpenUnder(GetParam());
+  TFrmTxtHelp help;
+  help.show();
+  QApplication::processEvents();
+  ExpectWindowsFont(help, {help.Memo2, help.Memo4, help.PageControl1->tabBar()});
+  TFrmOtherQi other(w.get());
+  other.show();
+  QApplication::processEvents();
+  QWidget* label = other.TabSheet2->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  ExpectWindowsFont(other, {other.CboRi1, other.CboGanShen, label});
 }
 
 std::string LookName(const ::testing::TestParamInfo<const char*>& info) {
