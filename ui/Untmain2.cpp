@@ -15,6 +15,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "calendar/Yidateex.h"
@@ -219,20 +221,46 @@ AnsiString TFrmMain::GetSurnameOrder() {
 
 namespace {
 
+// The calendar of the sorted displays, kept between them with the lunar-year layouts it
+// has made: a display converts the lunar cases of the same few hundred years again. One
+// display at a time borrows it; another one at the same time would get a new object.
+class TKeyCalendars {
+ public:
+  static std::unique_ptr<MYiDateEx> Borrow() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_ptr<MYiDateEx> cal = std::move(kept_);
+    return cal ? std::move(cal) : std::make_unique<MYiDateEx>();
+  }
+  static void Return(std::unique_ptr<MYiDateEx> cal) {
+    std::lock_guard<std::mutex> hold(lock_);
+    kept_ = std::move(cal);
+  }
+
+ private:
+  static inline std::mutex lock_;
+  static inline std::unique_ptr<MYiDateEx> kept_;
+};
+
 // The sort keys of the cases of one display. The surname key depends on the name's first
 // character alone, so each character's key is worked out once.
 class TKeyMaker {
  public:
   explicit TKeyMaker(const AnsiString& surnames) : surnames_(surnames) {}
+  ~TKeyMaker() {
+    if (cal_) TKeyCalendars::Return(std::move(cal_));
+  }
+  TKeyMaker(const TKeyMaker&) = delete;
+  TKeyMaker& operator=(const TKeyMaker&) = delete;
 
   // False when the case is left out of a sorted display.
   bool Make(const TRecordData& rec, TCusTreeItem& item) {
+    if (!cal_) cal_ = TKeyCalendars::Borrow();
     DateTimeRec solar = rec.date;
     if (rec.lunar) {
       std::string err;
-      if (!cal_.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+      if (!cal_->LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
     }
-    item.DateKey = cal_.DateToJd(solar);
+    item.DateKey = cal_->DateToJd(solar);
     const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
     const std::size_t len = name.empty() ? 0 : gbk::CharLen(name, 0);
     std::size_t slot = 0;  // 0: the empty name
@@ -263,7 +291,7 @@ class TKeyMaker {
   }
 
   const AnsiString& surnames_;
-  MYiDateEx cal_;
+  std::unique_ptr<MYiDateEx> cal_;  // borrowed at the first case
   ImCode im_;
   std::vector<int> keys_;  // by first character; -1 not yet worked out
 };
