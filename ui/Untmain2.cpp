@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include "calendar/Yidateex.h"
 #include "chart/Liurenex.h"
@@ -190,26 +191,37 @@ void AppendPadded(AnsiString& out, int v, int width) {
 }  // namespace
 
 AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
+  // "%04d-%02d-%02d %02d:%02d ", written by hand into one buffer: a display formats every
+  // shown case.
   AnsiString t;
-  t.reserve(48 + std::strlen(rec.event));
-  t = rec.name;
-  while (t.size() < 8) t += ' ';
+  const std::size_t nameLen = std::strlen(rec.name);
+  const std::size_t eventLen = std::strlen(rec.event);
+  t.reserve(std::max<std::size_t>(nameLen, 8) + 32 + eventLen);
+  t.append(rec.name, nameLen);
+  if (t.size() < 8) t.append(8 - t.size(), ' ');
   t += rec.lunar ? kLunarMark : kSolarMark;
   if (rec.lunar && rec.leap) t += kLeapMark;
   int y = rec.date.year;
   if (y <= 0) y -= 1;
-  // "%04d-%02d-%02d %02d:%02d ", written by hand: a display formats every shown case.
   AppendPadded(t, y, 4);
-  t += '-';
-  AppendPadded(t, rec.date.month, 2);
-  t += '-';
-  AppendPadded(t, rec.date.day, 2);
-  t += ' ';
-  AppendPadded(t, rec.date.hour, 2);
-  t += ':';
-  AppendPadded(t, rec.date.minute, 2);
-  t += ' ';
-  t += rec.event;
+  const int rest[4] = {rec.date.month, rec.date.day, rec.date.hour, rec.date.minute};
+  static constexpr char kAfter[4] = {'-', ' ', ':', ' '};
+  char buf[32];
+  std::size_t n = 0;
+  buf[n++] = '-';
+  for (int k = 0; k < 4; ++k) {
+    if (rest[k] >= 0 && rest[k] <= 99) {
+      buf[n++] = static_cast<char>('0' + rest[k] / 10);
+      buf[n++] = static_cast<char>('0' + rest[k] % 10);
+    } else {
+      t.append(buf, n);
+      n = 0;
+      AppendPadded(t, rest[k], 2);
+    }
+    buf[n++] = kAfter[k];
+  }
+  t.append(buf, n);
+  t.append(rec.event, eventLen);
   return t;
 }
 
@@ -336,8 +348,10 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   items.clear();
   classesInUse.clear();
   TKeyMaker keys(surnames);
-  // The last category matched: cases of one category tend to come together.
-  std::size_t lastClass = 0;
+  // Each category text of the cases is looked up in the list once (without regard to letter
+  // case, the first match counting; -1 when it is not there).
+  std::unordered_map<AnsiString, int> classOf;
+  const std::pair<const AnsiString, int>* lastClass = nullptr;  // cases of one category tend to come together
   bool stopped = StopLoading;
   if (!stopped && CaseBase.OpenDb()) {
     items.reserve(ids.size());
@@ -353,16 +367,16 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
       item.Text = GetCaseNodeText(rec);
       item.Male = rec.male != 0 ? 1 : 0;
       items.push_back(std::move(item));
-      if (lastClass < classes.size() && classes[lastClass] == rec.className) {
-        ++counters[lastClass];
-      } else {
-        for (std::size_t c = 0; c < classes.size(); ++c)
-          if (SameTextAnsi(classes[c], rec.className)) {
-            ++counters[c];
-            lastClass = c;
-            break;
-          }
+      if (!lastClass || lastClass->first != rec.className) {
+        auto f = classOf.find(rec.className);
+        if (f == classOf.end()) {
+          int c = 0;
+          while (c < static_cast<int>(classes.size()) && !SameTextAnsi(classes[c], rec.className)) ++c;
+          f = classOf.emplace(rec.className, c < static_cast<int>(classes.size()) ? c : -1).first;
+        }
+        lastClass = &*f;
       }
+      if (lastClass->second >= 0) ++counters[lastClass->second];
       return true;
     });
     CaseBase.CloseDb();
