@@ -197,6 +197,7 @@ TFrmMain::~TFrmMain() {
   // before anything it uses goes away.
   StopLoading = true;
   WaitLoader();
+  if (nodeDisposer_.joinable()) nodeDisposer_.join();
   if (!closed_) {
     delete InitIni;
     InitIni = nullptr;
