@@ -197,7 +197,6 @@ TFrmMain::~TFrmMain() {
   // before anything it uses goes away.
   StopLoading = true;
   WaitLoader();
-  if (nodeDisposer_.joinable()) nodeDisposer_.join();
   if (!closed_) {
     delete InitIni;
     InitIni = nullptr;

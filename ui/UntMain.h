@@ -323,7 +323,6 @@ class TFrmMain : public QMainWindow {
   void SetPaneColor(TColor c);
   void LoaderDone(std::shared_ptr<TLoaderResult> result);
   void CloseAfterDisplay();
-  void RemoveAllNodes();
 
   void ApplyPaneSizes();
   int TreeWidth() const;
@@ -338,5 +337,4 @@ class TFrmMain : public QMainWindow {
   int uiDisplay_ = 0;         // a display runs on the UI thread (read or fill)
   bool closePending_ = false;  // a close came in during a UI-thread display
   AnsiString caption_;
-  std::thread nodeDisposer_;  // frees the nodes of the display before the last one
 };

@@ -167,9 +167,6 @@ bool StaysBefore(const TCusTreeItem& x, const TCusTreeItem& y, int mode) {
 
 }  // namespace
 
-// Up to this many top-level nodes the old nodes of a display are freed apart (RemoveAllNodes).
-constexpr int kTakenRootsMax = 1000;
-
 // The result the loader thread hands to the window.
 struct TLoaderResult {
   bool stopped = false;
@@ -429,24 +426,8 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const AnsiString& te
   return n;
 }
 
-void TFrmMain::RemoveAllNodes() {
-  // Freeing a category display's nodes root by root visits memory in no order (the nodes
-  // were made in the order of the cases): with few top-level nodes they are taken out of
-  // the tree at once and freed on a thread of their own. Taken out, they belong to no view
-  // and no model, and their freeing touches nothing else. Many top-level nodes (a list)
-  // are cheaper to clear in place than to take out row by row.
-  if (Tree->topLevelItemCount() > kTakenRootsMax) {
-    Tree->clear();
-    return;
-  }
-  QList<QTreeWidgetItem*> old = Tree->invisibleRootItem()->takeChildren();
-  if (nodeDisposer_.joinable()) nodeDisposer_.join();
-  if (old.isEmpty()) return;
-  nodeDisposer_ = std::thread([old = std::move(old)] { qDeleteAll(old); });
-}
-
 void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::vector<AnsiString>& classes) {
-  RemoveAllNodes();
+  Tree->clear();
   Tree->setEnabled(false);
   Tree->setUpdatesEnabled(false);
   // The top-level nodes (the category roots, or every case in a list) are gathered outside
