@@ -437,33 +437,68 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
   QTreeWidgetItem top;
   std::vector<QTreeWidgetItem*> roots;
   std::vector<AnsiString> rootTexts;
+  std::vector<int> rootMadeBy;  // the item whose category it is, -1 for a category in use
   if (ShowStyle == 0)
     for (const AnsiString& c : classes) {
       roots.push_back(AddNode(&top, c, 2, 2));
       rootTexts.push_back(c);
+      rootMadeBy.push_back(-1);
     }
+  // In category display the nodes are made some items ahead, category by category: a
+  // category's nodes then lie together in memory, which makes freeing them at the next
+  // display (root by root) much cheaper. The nodes of the items after a stop go again.
+  constexpr int kAhead = 1000;
+  std::vector<int> parentOf;
+  std::size_t lastRoot = 0;
+  auto rootOf = [&](int i) {
+    const AnsiString& name = items[i].ClassName;
+    if (lastRoot < rootTexts.size() && rootTexts[lastRoot] == name) return lastRoot;
+    auto f = std::find(rootTexts.begin(), rootTexts.end(), name);
+    if (f == rootTexts.end()) {
+      roots.push_back(AddNode(&top, name, 2, 2));
+      rootTexts.push_back(name);
+      rootMadeBy.push_back(i);
+      f = rootTexts.end() - 1;
+    }
+    return lastRoot = static_cast<std::size_t>(f - rootTexts.begin());
+  };
   const int count = static_cast<int>(items.size());
-  int added = 0;
+  int added = 0, made = 0;
   for (int i = 0; i < count; ++i) {
     if (i % 50 == 0) {
       SetCaption(std::to_string(count - i));
       QApplication::processEvents();
       if (StopLoading) break;
     }
-    const TCusTreeItem& it = items[i];
-    QTreeWidgetItem* parent = &top;
-    if (ShowStyle == 0) {
-      auto f = std::find(rootTexts.begin(), rootTexts.end(), it.ClassName);
-      if (f != rootTexts.end()) {
-        parent = roots[f - rootTexts.begin()];
+    if (i == made) {
+      made = ShowStyle == 0 ? std::min(count, i + kAhead) : i + 1;
+      if (ShowStyle == 0) {
+        parentOf.resize(static_cast<std::size_t>(made - i));
+        for (int j = i; j < made; ++j) parentOf[static_cast<std::size_t>(j - i)] = static_cast<int>(rootOf(j));
+        for (std::size_t r = 0; r < roots.size(); ++r)
+          for (int j = i; j < made; ++j)
+            if (parentOf[static_cast<std::size_t>(j - i)] == static_cast<int>(r))
+              AddNode(roots[r], items[j].Text, items[j].Male, 4, items[j].Id);
       } else {
-        parent = AddNode(&top, it.ClassName, 2, 2);
-        roots.push_back(parent);
-        rootTexts.push_back(it.ClassName);
+        AddNode(&top, items[i].Text, items[i].Male, 4, items[i].Id);
       }
     }
-    AddNode(parent, it.Text, it.Male, 4, it.Id);
     ++added;
+  }
+  if (made > added) {
+    // Stopped: the nodes of the items not reached go, the last child of their root each,
+    // and so do the roots that only those items brought.
+    const int first = made - static_cast<int>(parentOf.size());
+    for (int j = made - 1; j >= added; --j) {
+      QTreeWidgetItem* root = roots[static_cast<std::size_t>(parentOf[static_cast<std::size_t>(j - first)])];
+      delete root->takeChild(root->childCount() - 1);
+    }
+    while (!rootMadeBy.empty() && rootMadeBy.back() >= added) {
+      delete top.takeChild(top.childCount() - 1);
+      roots.pop_back();
+      rootTexts.pop_back();
+      rootMadeBy.pop_back();
+    }
   }
   Tree->addTopLevelItems(top.takeChildren());
   Tree->setUpdatesEnabled(true);
