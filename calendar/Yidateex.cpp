@@ -1,6 +1,7 @@
 // The calendar object: lunar dates, solar terms, stem-branch days, solar time, numerals.
 #include "calendar/Yidateex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -129,9 +130,11 @@ bool MYiDateEx::SolarToLunarEx(const DateTimeRec& solar, DateTimeRec& lunar,
 bool MYiDateEx::LunarToSolar(const DateTimeRec& lunar, DateTimeRec& solar, bool leap,
                              std::string& err) {
   // Start from the solar date with the same numbers (28 February for a later day of
-  // month 2) and walk day by day towards the target. Every step lays out the lunar year of
-  // its day; Ssq keeps the layouts by opening solstice, so a walk computes each lunar year it
-  // touches at most once.
+  // month 2) and walk towards the target, at most kLunarSearchDays days. The days of one
+  // lunar month under one layout share year, month and leap flag and count their day by
+  // one, so the walk looks at one day per month: it goes straight to the target day when
+  // the month is the target's, else to the next month (or the last day of the one before).
+  // The result, CurDay and the layout left in Ssq are those of visiting every day.
   DateTimeRec start{lunar.year, lunar.month, lunar.day, 12, 0};
   if (start.month == 2 && start.day > 28) start.day = 28;
   double jd = NoonJd(start);
@@ -144,20 +147,39 @@ bool MYiDateEx::LunarToSolar(const DateTimeRec& lunar, DateTimeRec& solar, bool 
                        ? 1
                        : -1;
 
-  for (int i = 0; i < kLunarSearchDays; ++i) {
+  const std::int32_t first = static_cast<std::int32_t>(std::floor(jd) - kJ2000);
+  for (int i = 0; i < kLunarSearchDays;) {
     const std::int32_t d0 = static_cast<std::int32_t>(std::floor(jd) - kJ2000);
     DateTimeRec found{};
     int mk = 0;
     const bool foundLeap = LunarOfDay(d0, found, mk);
-    if (found.year == lunar.year && found.month == lunar.month && found.day == lunar.day &&
-        foundLeap == leap) {
+    const bool sameMonth = found.year == lunar.year && found.month == lunar.month && foundLeap == leap;
+    if (sameMonth && found.day == lunar.day) {
       JdToDate(jd, solar);
       solar.hour = lunar.hour;
       solar.minute = lunar.minute;
       return true;
     }
-    jd += step;
+    int skip = 1;
+    const std::int32_t monthStart = Ssq.ShuoDays[mk];
+    const std::int32_t monthEnd = Ssq.ShuoDays[mk + 1];
+    // The month's days are only known to share the layout between its two solstices.
+    const std::int32_t from = std::max(monthStart, static_cast<std::int32_t>(Ssq.QiDays[0]));
+    const std::int32_t to = std::min(monthEnd, static_cast<std::int32_t>(Ssq.QiDays[24]));
+    if (from <= d0 && d0 < to) {
+      const std::int32_t target = monthStart + lunar.day - 1;
+      if (step > 0)
+        skip = sameMonth && target > d0 && target < to ? target - d0 : to - d0;
+      else
+        skip = sameMonth && target < d0 && target >= from ? d0 - target : d0 - from + 1;
+    }
+    i += skip;
+    jd += step * skip;
   }
+  // Leave CurDay and the layout at the last day of the walk.
+  DateTimeRec last{};
+  int mk = 0;
+  LunarOfDay(first + step * (kLunarSearchDays - 1), last, mk);
   err = kLunarDateMissing;
   return false;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kGroupSize = 500;  // ids bound into one statement of a group read
+constexpr int kTimeColumn = 5;   // dateNum: month, day, hour and minute
 
 // The columns of one read, with their places in case_data, and its statements.
 struct TFieldSet {
@@ -52,6 +53,31 @@ const TFieldSet& FieldSet(MRecordBase::TCaseColumns columns) {
   return *set;
 }
 
+// The month, day, hour and minute column as it is written, four numbers of one to nine
+// digits between single blanks, read without the general splitting: every row of a
+// display has one. False for any other text, which the general decoding then reads.
+bool DecodePlainTime(std::string_view value, TRecordData& rec) {
+  std::int32_t part[4];
+  std::size_t i = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) {
+      if (i >= value.size() || value[i] != ' ') return false;
+      ++i;
+    }
+    const std::size_t start = i;
+    std::int32_t v = 0;
+    while (i < value.size() && i - start < 9 && value[i] >= '0' && value[i] <= '9') v = v * 10 + (value[i++] - '0');
+    if (i == start) return false;
+    part[k] = v;
+  }
+  if (i != value.size()) return false;
+  rec.date.month = static_cast<std::int16_t>(part[0]);
+  rec.date.day = static_cast<std::int16_t>(part[1]);
+  rec.date.hour = static_cast<std::int16_t>(part[2]);
+  rec.date.minute = static_cast<std::int16_t>(part[3]);
+  return true;
+}
+
 // Turns the current row of a statement of a field set into a record. The fields of the
 // other columns keep what Start gave them: the values of an empty column.
 class TRowDecoder {
@@ -70,6 +96,7 @@ class TRowDecoder {
       const std::string_view value =
           text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
                : std::string_view();
+      if (set_.places[c] == kTimeColumn && DecodePlainTime(value, rec)) continue;
       DecodeCaseColumn(set_.places[c], value, rec);
     }
   }

@@ -15,7 +15,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include "calendar/Yidateex.h"
 #include "chart/Liurenex.h"
@@ -188,26 +191,37 @@ void AppendPadded(AnsiString& out, int v, int width) {
 }  // namespace
 
 AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
+  // "%04d-%02d-%02d %02d:%02d ", written by hand into one buffer: a display formats every
+  // shown case.
   AnsiString t;
-  t.reserve(48 + std::strlen(rec.event));
-  t = rec.name;
-  while (t.size() < 8) t += ' ';
+  const std::size_t nameLen = std::strlen(rec.name);
+  const std::size_t eventLen = std::strlen(rec.event);
+  t.reserve(std::max<std::size_t>(nameLen, 8) + 32 + eventLen);
+  t.append(rec.name, nameLen);
+  if (t.size() < 8) t.append(8 - t.size(), ' ');
   t += rec.lunar ? kLunarMark : kSolarMark;
   if (rec.lunar && rec.leap) t += kLeapMark;
   int y = rec.date.year;
   if (y <= 0) y -= 1;
-  // "%04d-%02d-%02d %02d:%02d ", written by hand: a display formats every shown case.
   AppendPadded(t, y, 4);
-  t += '-';
-  AppendPadded(t, rec.date.month, 2);
-  t += '-';
-  AppendPadded(t, rec.date.day, 2);
-  t += ' ';
-  AppendPadded(t, rec.date.hour, 2);
-  t += ':';
-  AppendPadded(t, rec.date.minute, 2);
-  t += ' ';
-  t += rec.event;
+  const int rest[4] = {rec.date.month, rec.date.day, rec.date.hour, rec.date.minute};
+  static constexpr char kAfter[4] = {'-', ' ', ':', ' '};
+  char buf[32];
+  std::size_t n = 0;
+  buf[n++] = '-';
+  for (int k = 0; k < 4; ++k) {
+    if (rest[k] >= 0 && rest[k] <= 99) {
+      buf[n++] = static_cast<char>('0' + rest[k] / 10);
+      buf[n++] = static_cast<char>('0' + rest[k] % 10);
+    } else {
+      t.append(buf, n);
+      n = 0;
+      AppendPadded(t, rest[k], 2);
+    }
+    buf[n++] = kAfter[k];
+  }
+  t.append(buf, n);
+  t.append(rec.event, eventLen);
   return t;
 }
 
@@ -219,20 +233,46 @@ AnsiString TFrmMain::GetSurnameOrder() {
 
 namespace {
 
+// The calendar of the sorted displays, kept between them with the lunar-year layouts it
+// has made: a display converts the lunar cases of the same few hundred years again. One
+// display at a time borrows it; another one at the same time would get a new object.
+class TKeyCalendars {
+ public:
+  static std::unique_ptr<MYiDateEx> Borrow() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_ptr<MYiDateEx> cal = std::move(kept_);
+    return cal ? std::move(cal) : std::make_unique<MYiDateEx>();
+  }
+  static void Return(std::unique_ptr<MYiDateEx> cal) {
+    std::lock_guard<std::mutex> hold(lock_);
+    kept_ = std::move(cal);
+  }
+
+ private:
+  static inline std::mutex lock_;
+  static inline std::unique_ptr<MYiDateEx> kept_;
+};
+
 // The sort keys of the cases of one display. The surname key depends on the name's first
 // character alone, so each character's key is worked out once.
 class TKeyMaker {
  public:
   explicit TKeyMaker(const AnsiString& surnames) : surnames_(surnames) {}
+  ~TKeyMaker() {
+    if (cal_) TKeyCalendars::Return(std::move(cal_));
+  }
+  TKeyMaker(const TKeyMaker&) = delete;
+  TKeyMaker& operator=(const TKeyMaker&) = delete;
 
   // False when the case is left out of a sorted display.
   bool Make(const TRecordData& rec, TCusTreeItem& item) {
+    if (!cal_) cal_ = TKeyCalendars::Borrow();
     DateTimeRec solar = rec.date;
     if (rec.lunar) {
       std::string err;
-      if (!cal_.LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
+      if (!cal_->LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
     }
-    item.DateKey = cal_.DateToJd(solar);
+    item.DateKey = cal_->DateToJd(solar);
     const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
     const std::size_t len = name.empty() ? 0 : gbk::CharLen(name, 0);
     std::size_t slot = 0;  // 0: the empty name
@@ -263,7 +303,7 @@ class TKeyMaker {
   }
 
   const AnsiString& surnames_;
-  MYiDateEx cal_;
+  std::unique_ptr<MYiDateEx> cal_;  // borrowed at the first case
   ImCode im_;
   std::vector<int> keys_;  // by first character; -1 not yet worked out
 };
@@ -308,8 +348,10 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   items.clear();
   classesInUse.clear();
   TKeyMaker keys(surnames);
-  // The last category matched: cases of one category tend to come together.
-  std::size_t lastClass = 0;
+  // Each category text of the cases is looked up in the list once (without regard to letter
+  // case, the first match counting; -1 when it is not there).
+  std::unordered_map<AnsiString, int> classOf;
+  const std::pair<const AnsiString, int>* lastClass = nullptr;  // cases of one category tend to come together
   bool stopped = StopLoading;
   if (!stopped && CaseBase.OpenDb()) {
     items.reserve(ids.size());
@@ -325,16 +367,16 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
       item.Text = GetCaseNodeText(rec);
       item.Male = rec.male != 0 ? 1 : 0;
       items.push_back(std::move(item));
-      if (lastClass < classes.size() && classes[lastClass] == rec.className) {
-        ++counters[lastClass];
-      } else {
-        for (std::size_t c = 0; c < classes.size(); ++c)
-          if (SameTextAnsi(classes[c], rec.className)) {
-            ++counters[c];
-            lastClass = c;
-            break;
-          }
+      if (!lastClass || lastClass->first != rec.className) {
+        auto f = classOf.find(rec.className);
+        if (f == classOf.end()) {
+          int c = 0;
+          while (c < static_cast<int>(classes.size()) && !SameTextAnsi(classes[c], rec.className)) ++c;
+          f = classOf.emplace(rec.className, c < static_cast<int>(classes.size()) ? c : -1).first;
+        }
+        lastClass = &*f;
       }
+      if (lastClass->second >= 0) ++counters[lastClass->second];
       return true;
     });
     CaseBase.CloseDb();
@@ -395,33 +437,68 @@ void TFrmMain::FillCaseTree(const std::vector<TCusTreeItem>& items, const std::v
   QTreeWidgetItem top;
   std::vector<QTreeWidgetItem*> roots;
   std::vector<AnsiString> rootTexts;
+  std::vector<int> rootMadeBy;  // the item whose category it is, -1 for a category in use
   if (ShowStyle == 0)
     for (const AnsiString& c : classes) {
       roots.push_back(AddNode(&top, c, 2, 2));
       rootTexts.push_back(c);
+      rootMadeBy.push_back(-1);
     }
+  // In category display the nodes are made some items ahead, category by category: a
+  // category's nodes then lie together in memory, which makes freeing them at the next
+  // display (root by root) much cheaper. The nodes of the items after a stop go again.
+  constexpr int kAhead = 1000;
+  std::vector<int> parentOf;
+  std::size_t lastRoot = 0;
+  auto rootOf = [&](int i) {
+    const AnsiString& name = items[i].ClassName;
+    if (lastRoot < rootTexts.size() && rootTexts[lastRoot] == name) return lastRoot;
+    auto f = std::find(rootTexts.begin(), rootTexts.end(), name);
+    if (f == rootTexts.end()) {
+      roots.push_back(AddNode(&top, name, 2, 2));
+      rootTexts.push_back(name);
+      rootMadeBy.push_back(i);
+      f = rootTexts.end() - 1;
+    }
+    return lastRoot = static_cast<std::size_t>(f - rootTexts.begin());
+  };
   const int count = static_cast<int>(items.size());
-  int added = 0;
+  int added = 0, made = 0;
   for (int i = 0; i < count; ++i) {
     if (i % 50 == 0) {
       SetCaption(std::to_string(count - i));
       QApplication::processEvents();
       if (StopLoading) break;
     }
-    const TCusTreeItem& it = items[i];
-    QTreeWidgetItem* parent = &top;
-    if (ShowStyle == 0) {
-      auto f = std::find(rootTexts.begin(), rootTexts.end(), it.ClassName);
-      if (f != rootTexts.end()) {
-        parent = roots[f - rootTexts.begin()];
+    if (i == made) {
+      made = ShowStyle == 0 ? std::min(count, i + kAhead) : i + 1;
+      if (ShowStyle == 0) {
+        parentOf.resize(static_cast<std::size_t>(made - i));
+        for (int j = i; j < made; ++j) parentOf[static_cast<std::size_t>(j - i)] = static_cast<int>(rootOf(j));
+        for (std::size_t r = 0; r < roots.size(); ++r)
+          for (int j = i; j < made; ++j)
+            if (parentOf[static_cast<std::size_t>(j - i)] == static_cast<int>(r))
+              AddNode(roots[r], items[j].Text, items[j].Male, 4, items[j].Id);
       } else {
-        parent = AddNode(&top, it.ClassName, 2, 2);
-        roots.push_back(parent);
-        rootTexts.push_back(it.ClassName);
+        AddNode(&top, items[i].Text, items[i].Male, 4, items[i].Id);
       }
     }
-    AddNode(parent, it.Text, it.Male, 4, it.Id);
     ++added;
+  }
+  if (made > added) {
+    // Stopped: the nodes of the items not reached go, the last child of their root each,
+    // and so do the roots that only those items brought.
+    const int first = made - static_cast<int>(parentOf.size());
+    for (int j = made - 1; j >= added; --j) {
+      QTreeWidgetItem* root = roots[static_cast<std::size_t>(parentOf[static_cast<std::size_t>(j - first)])];
+      delete root->takeChild(root->childCount() - 1);
+    }
+    while (!rootMadeBy.empty() && rootMadeBy.back() >= added) {
+      delete top.takeChild(top.childCount() - 1);
+      roots.pop_back();
+      rootTexts.pop_back();
+      rootMadeBy.pop_back();
+    }
   }
   Tree->addTopLevelItems(top.takeChildren());
   Tree->setUpdatesEnabled(true);

@@ -223,6 +223,18 @@ TEST_F(LunarToSolarFast, EveryLunarDateOfEvery37thYearFromMinus4000MatchesThePla
   ExpectNoMismatch();
 }
 
+TEST_F(LunarToSolarFast, EveryLunarDateOfEveryFifthYearOfTheAncientCalendarsMatchesThePlainWalk) {
+  // Month numbers counted from each calendar's own year start and a thirteenth month: a
+  // walk that goes month by month meets them all.
+  int years = 0;
+  for (int year = -730; year <= -95; year += 5, ++years) {
+    CheckYear(year);
+    DropDaysBefore(year);
+  }
+  EXPECT_EQ(calls, years * 12L * 2 * 30);
+  ExpectNoMismatch();
+}
+
 TEST_F(LunarToSolarFast, ShuffledDatesMatchThePlainWalk) {
   // Dates in no order, as when a list of cases is sorted: most dates come back to a year
   // laid out long before. Also odd numbers (day 0 and 31, months 0 and 13).

@@ -2,6 +2,7 @@
 // walks over id lists and both searches, checked against the per-id reading on a store of
 // awkward cases.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -85,6 +86,35 @@ TEST_F(BatchReadTest, IdListsGiveWhatReadingEachIdGives) {
     const std::vector<std::string> first = Batched(c.ids, 3);
     EXPECT_EQ(first, std::vector<std::string>(expected.begin(), expected.begin() + std::min<std::size_t>(3, expected.size())));
   }
+}
+
+TEST_F(BatchReadTest, TimeTextsWrittenByHandReadAsByIdReadsThem) {
+  // The month, day, hour and minute column in its usual form and in every near miss of it.
+  static const char* const kTimes[] = {
+      "1 2 3 4",          "12 31 23 59",      "0 0 0 0",           "01 002 0003 00004", "999999999 1 1 1",
+      "1234567890 1 1 1", "99999 1 1 1",      " 1 2 3 4",          "1  2 3 4",          "1 2 3 4 ",
+      "1 2 3",            "1 2 3 4 5",        "-1 2 3 4",          "+1 2 3 4",          "1 -2 3 4",
+      "a b c d",          "1\t2 3 4",        "1 2 3 x",           "",                  "7",
+      "1 2 3 4\xEF\xBC\x91",
+  };
+  std::vector<int> ids;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(base.GetDbPath().c_str(), &db), SQLITE_OK);
+  int id = 2;
+  for (const char* t : kTimes) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "update case_data set dateNum=? where id=?", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_text(st, 1, t, -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, id);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    ids.push_back(id);
+    id += id % 7 == 6 ? 2 : 1;  // past the deleted ids
+  }
+  sqlite3_close(db);
+  const std::vector<std::string> byId = ById(ids);
+  EXPECT_EQ(byId.size(), ids.size());
+  EXPECT_EQ(Batched(ids), byId);
 }
 
 TEST_F(BatchReadTest, OutsideABatchNothingIsRead) {

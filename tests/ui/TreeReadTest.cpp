@@ -1,9 +1,12 @@
 // The tree's displays read their cases in a few statements; the tree they build is the one
 // the reading of each id by itself built, for both styles, every order and many id lists,
 // on a store of awkward cases.
+#include <QEvent>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 
 #include "UiTestSupport.h"
@@ -156,4 +159,99 @@ TEST_F(TreeReadTest, TheFixtureHoldsWhatTheComparisonNeeds) {
   EXPECT_GT(std::count_if(none.begin(), none.end(), [](const TCusTreeItem& it) { return it.ClassName == G("外来"); }), 0);
   EXPECT_GT(std::count_if(none.begin(), none.end(), [](const TCusTreeItem& it) { return it.Text.rfind("        ", 0) == 0; }),
             0);  // empty names
+}
+
+namespace {
+
+// Hands every event of the watched object to a function, which may not filter it out.
+class TEventProbe : public QObject {
+ public:
+  explicit TEventProbe(std::function<void(QEvent*)> fn) : fn_(std::move(fn)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    fn_(e);
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent*)> fn_;
+};
+
+// The tree a fill builds of the items before stopAt, as the nodes were added one item at a
+// time: level|text|image|id of every node, top to bottom.
+std::vector<std::string> PlainFill(const std::vector<TCusTreeItem>& items, const std::vector<AnsiString>& classes,
+                                   int style, std::size_t stopAt) {
+  std::vector<AnsiString> roots;
+  std::vector<std::vector<std::string>> children;
+  std::vector<std::string> list;
+  if (style == 0)
+    for (const AnsiString& c : classes) roots.push_back(c), children.emplace_back();
+  for (std::size_t i = 0; i < items.size() && i < stopAt; ++i) {
+    const TCusTreeItem& it = items[i];
+    const std::string node = "|" + U(it.Text) + "|" + std::to_string(it.Male) + "|" + std::to_string(it.Id);
+    if (style != 0) {
+      list.push_back("0" + node);
+      continue;
+    }
+    auto f = std::find(roots.begin(), roots.end(), it.ClassName);
+    if (f == roots.end()) {
+      roots.push_back(it.ClassName);
+      children.emplace_back();
+      f = roots.end() - 1;
+    }
+    children[static_cast<std::size_t>(f - roots.begin())].push_back("1" + node);
+  }
+  if (style != 0) return list;
+  std::vector<std::string> out;
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    out.push_back("0|" + U(roots[r]) + "|2|-1");
+    out.insert(out.end(), children[r].begin(), children[r].end());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(TreeReadTest, AFillStoppedAnywhereHoldsTheNodesOfTheItemsBeforeTheStop) {
+  Open();
+  // Categories in use, one differing only in letter case, and two that are not in use: one
+  // first met early, one first met late (after some of the stops).
+  const std::vector<AnsiString> classes = {G("开业"), G("Work"), G("求财")};
+  const char* const kCategories[] = {"开业", "work", "外来", "求财", "Work", "开业"};
+  std::vector<TCusTreeItem> items;
+  for (int i = 0; i < 2300; ++i) {
+    TCusTreeItem it;
+    it.Id = 5000 - i;
+    it.Text = G("案") + std::to_string(i);
+    it.Male = static_cast<std::uint8_t>(i % 3 == 0);
+    it.ClassName = G(i == 1700 ? "后来" : kCategories[(i * 7) % 6]);
+    items.push_back(it);
+  }
+  const std::size_t kNoStop = SIZE_MAX;
+  struct StopCase {
+    const char* label;
+    std::size_t stopAt;
+  };
+  const StopCase kStops[] = {
+      {"no stop", kNoStop},          {"before the first node", 0},   {"at the first caption after it", 50},
+      {"on a group's last item", 1000}, {"inside the second group", 1050}, {"just before the late category", 1700},
+      {"just after it", 1750},        {"at the last caption", 2250},
+  };
+  for (int style = 0; style <= 1; ++style)
+    for (const StopCase& c : kStops) {
+      SCOPED_TRACE(std::string(c.label) + ", style " + std::to_string(style));
+      w->ShowStyle = style;
+      w->StopLoading = false;
+      // The fill sets the caption to the number of items left, then looks at the stop.
+      const QString stopCaption = QString::number(static_cast<qsizetype>(items.size() - std::min(c.stopAt, items.size())));
+      auto filter = std::make_unique<TEventProbe>([&](QEvent* e) {
+        if (e->type() == QEvent::WindowTitleChange && c.stopAt != kNoStop && w->windowTitle() == stopCaption)
+          w->StopLoading = true;
+      });
+      w->installEventFilter(filter.get());
+      w->FillCaseTree(items, classes);
+      w->removeEventFilter(filter.get());
+      w->StopLoading = false;
+      EXPECT_EQ(Snapshot(), PlainFill(items, classes, style, c.stopAt));
+      EXPECT_EQ(w->CaseTotal, static_cast<int>(std::min(c.stopAt, items.size())));
+    }
 }

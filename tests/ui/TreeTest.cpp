@@ -60,6 +60,7 @@ struct NodeTextCase {
   int year;
   bool lunar, leap;
   const char* expected;
+  int month = 5, day = 12, hour = 14, minute = 28;
 };
 
 const NodeTextCase kNodeTexts[] = {
@@ -74,6 +75,11 @@ const NodeTextCase kNodeTexts[] = {
     {"five-digit year", "张三", 12345, false, false, "张三     公12345-05-12 14:28 求财"},
     {"eight bytes get no blanks", "欧阳修文", 2008, false, false, "欧阳修文 公2008-05-12 14:28 求财"},
     {"short latin name", "ab", 2008, false, false, "ab       公2008-05-12 14:28 求财"},
+    {"single digits are padded", "张三", 2008, false, false, "张三     公2008-01-02 03:04 求财", 1, 2, 3, 4},
+    {"zeros", "张三", 2008, false, false, "张三     公2008-00-00 00:00 求财", 0, 0, 0, 0},
+    {"fields outside two digits as printf writes them", "张三", 2008, false, false,
+     "张三     公2008--1-100 -5:123 求财", -1, 100, -5, 123},
+    {"empty name", "", 2008, true, false, "         农2008-05-12 14:28 求财"},
 };
 
 }  // namespace
@@ -83,7 +89,9 @@ TEST(TreeNodeText, FromTheRecord) {
     SCOPED_TRACE(c.label);
     TRecordData r;
     std::snprintf(r.name, sizeof r.name, "%s", G(c.name).c_str());
-    r.date = DateTimeRec{static_cast<std::int16_t>(c.year), 5, 12, 14, 28};
+    r.date = DateTimeRec{static_cast<std::int16_t>(c.year), static_cast<std::int16_t>(c.month),
+                         static_cast<std::int16_t>(c.day), static_cast<std::int16_t>(c.hour),
+                         static_cast<std::int16_t>(c.minute)};
     r.lunar = c.lunar;
     r.leap = c.leap;
     std::snprintf(r.event, sizeof r.event, "%s", G("求财").c_str());
