@@ -22,8 +22,10 @@
 
 #ifdef CHART_BENCH_PANE
 #include <QApplication>
+#include <QFontInfo>
 #include <QTextDocument>
 
+#include "platform/qt/ChineseFonts.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/RichEdit.h"
 #include "tests/support/UnheldPane.h"
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
 
 #ifdef CHART_BENCH_PANE
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The program's own faces, as at its start: 宋体 stands for AR PL UMing CN. Without the
+  // mapping the pane would draw in whatever face fontconfig picks, often one without the
+  // Chinese glyphs, each of which then costs a fallback lookup.
+  cnfont::InstallChineseFonts();
   QApplication app(argc, argv);
   files::ForceDirectories(dir + "dat");
   // A window of a common desktop size; without settings it opens at 400 x 400.
@@ -122,9 +128,10 @@ int main(int argc, char** argv) {
     std::vector<double> painted;
     const Timing t = CastAll(*w->Chart, rounds, [] { QApplication::processEvents(); }, &painted);
     failed += t.failed;
-    std::printf("main window's chart pane, shown offscreen (%dx%d, %d characters, %d lines): failed: %d\n",
-                w->RedtOut->width(), w->RedtOut->height(), w->RedtOut->TextLength(),
-                w->RedtOut->document()->blockCount(), t.failed);
+    std::printf("main window's chart pane, shown offscreen (%dx%d, %s %dpt, %d characters, %d lines): failed: %d\n",
+                w->RedtOut->width(), w->RedtOut->height(),
+                QFontInfo(w->RedtOut->font()).family().toUtf8().constData(), w->RedtOut->FontSize(),
+                w->RedtOut->TextLength(), w->RedtOut->document()->blockCount(), t.failed);
     Print("shown pane, per cast", t.micros, " (goal: under 1 ms median)");
     Print("shown pane, per cast and the paint after it", painted, "");
     UnheldPane unheld(*w->RedtOut);

@@ -203,23 +203,24 @@ void TRichEdit::AppendPlain(const std::string& gbk, bool finalBreak) {
   bf.setAlignment(QtAlign(para_.Alignment));
   bf.setTextIndent(para_.FirstIndent * kPixelsPerPoint);
   if (bf != c.blockFormat()) c.setBlockFormat(bf);  // mostly it already has it
-  QTextCharFormat cf = FormatOf(cur_);
+  if (appendAttr_ != cur_) {
+    appendAttr_ = cur_;
+    appendFormat_ = FormatOf(cur_);
+    // The text written line by line is Chinese and ASCII: for these the glyphs and their
+    // advances come out the same without the OpenType shaper, which would otherwise be
+    // most of the cost of laying the text out. Qt still shapes every script that needs it.
+    appendFormat_.setFontStyleStrategy(QFont::PreferNoShaping);
+  }
+  const QTextCharFormat& cf = appendFormat_;
   QString text = qtext::ToQ(gbk);
   c.beginEditBlock();
   // Every block starts on a line of its own, also after a plain load left an open line.
   if (finalBreak && !c.block().text().isEmpty()) c.insertBlock(bf, cf);
-  qsizetype start = 0;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    bool end = i == text.size();
-    QChar ch = end ? QChar() : text[i];
-    if (!end && ch != '\r' && ch != '\n') continue;
-    if (i > start) c.insertText(text.mid(start, i - start), cf);
-    if (end) break;
-    if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    c.insertBlock(bf, cf);
-    start = i + 1;
-  }
-  if (finalBreak) c.insertBlock(bf, cf);
+  // One insert for the whole block: the cursor breaks it into lines at CR LF, CR and LF
+  // (and at the paragraph separator, which GBK text cannot hold: it ends the block here
+  // without joining a CR before it), each new line in the block format set above.
+  if (finalBreak) text += QChar::ParagraphSeparator;
+  c.insertText(text, cf);
   c.endEditBlock();
   SetCursor(c);
 }

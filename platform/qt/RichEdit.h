@@ -10,13 +10,13 @@
 // (CR LF lines) in plain-text mode; a file without an RTF header is always read as plain
 // text in the default attributes. Their paths are file-system (UTF-8) paths. RTF keeps
 // every character, also those GBK has no code for (as \uN); plain text and Text() are GBK.
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <optional>
 #include <string>
 
 #include "platform/RichText.h"
-
-class QTextCharFormat;
 
 class TRichEdit : public QTextEdit, public TRichEditSink {
   Q_OBJECT
@@ -113,4 +113,7 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   QTextCursor held_;
   bool scrollWhenShown_ = false;
   bool clearedWhileHeld_ = false;
+  // The format of the last appended text, kept while the insertion format stays.
+  std::optional<TTextAttributes> appendAttr_;
+  QTextCharFormat appendFormat_;
 };

@@ -41,10 +41,27 @@ TEST_F(RichEditTest, BlocksEndWithBreakAndCountBreaksAsOneCharacter) {
   EXPECT_EQ(edit.SelLength(), 0);
 }
 
-TEST_F(RichEditTest, BareCrAndLfInsideABlockBreakLines) {
-  edit.LinesAdd("a\nb\rc");
-  EXPECT_EQ(edit.Text(), "a\r\nb\r\nc\r\n");
-  EXPECT_EQ(edit.TextLength(), 6);
+TEST(RichEditLines, BareCrAndLfInsideABlockBreakLines) {
+  struct Case {
+    const char* block;
+    const char* text;  // the pane's text after the block
+    int blocks;        // paragraphs, the last, empty line included
+  } const cases[] = {
+      {"a\nb\rc", "a\r\nb\r\nc\r\n", 4},
+      // A CR at the end of a block is a line break of its own before the block's.
+      {"a\r", "a\r\n\r\n", 3},
+      {"\r\n", "\r\n\r\n", 3},
+      {"\n\r", "\r\n\r\n\r\n", 4},
+      {"", "\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.block)));
+    TRichEdit edit;
+    edit.LinesAdd(c.block);
+    EXPECT_EQ(edit.Text(), c.text);
+    EXPECT_EQ(edit.document()->blockCount(), c.blocks);
+    EXPECT_EQ(edit.SelStart(), edit.TextLength());
+  }
 }
 
 TEST_F(RichEditTest, InsertionFormatCarriesFromBlockToBlock) {
