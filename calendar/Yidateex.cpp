@@ -185,10 +185,20 @@ bool MYiDateEx::LunarToSolar(const DateTimeRec& lunar, DateTimeRec& solar, bool 
 }
 
 double MYiDateEx::JieQiJd(int year, int a) {
+  // A walk over many years would keep growing the table: a few thousand terms are plenty.
+  constexpr std::size_t kKeptTerms = 4096;
+  const bool keep = a > -2048 && a < 2048;  // the key holds a in 12 bits beside the year
+  const std::int64_t key = static_cast<std::int64_t>(year) * 4096 + a;
+  if (keep)
+    if (const auto it = JieQiKept.find(key); it != JieQiKept.end()) return it->second;
   // The Sun's cumulative longitude counts whole turns from the March equinox of 1999.
   const double w = Astro.TwoPi * ((year - 2000) + 1 + a / 360.0);
   const double t = LunarEph.TimeOfSunLon(w);
-  return 36525 * t + kJ2000 + kBeijingOffsetDays - DeltaTDays(36525 * t);
+  const double jd = 36525 * t + kJ2000 + kBeijingOffsetDays - DeltaTDays(36525 * t);
+  if (!keep) return jd;
+  if (JieQiKept.size() >= kKeptTerms) JieQiKept.clear();
+  JieQiKept.emplace(key, jd);
+  return jd;
 }
 
 void MYiDateEx::GetJieQiTime(std::int16_t year, std::int16_t month, bool isJie,

@@ -15,6 +15,7 @@
 // number mod 12 the branch).
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "calendar/DateTimeRec.h"
@@ -100,6 +101,9 @@ class MYiDateEx {
   // Beijing time of the solar longitude a degrees (a = -75 is 小寒 of the year, 15 degrees
   // a term) as a Julian day.
   double JieQiJd(int year, int a);
+  // The solver behind JieQiJd is costly and every cast asks for the same few terms of its
+  // year again: each term asked is kept, keyed by year and longitude.
+  std::unordered_map<std::int64_t, double> JieQiKept;
   // Lunar date of day number d0 from the layout computed around it; returns the leap flag
   // and the layout's month index.
   bool LunarOfDay(std::int32_t d0, DateTimeRec& lunar, int& monthIndex);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -224,6 +225,33 @@ TEST_F(Calendar, YearOfSolarTermsRunsFromXiaoHanToDongZhiAndEnds) {
             "2024-02-04 16:27");
   EXPECT_EQ(terms[23].month, 12);
   EXPECT_EQ(terms[23].day, 21);
+}
+
+// The object keeps the terms it was asked: its answers, from kept terms and after the
+// table filled up and started afresh, equal those of objects that are asked one term each.
+TEST(CalendarKeptTerms, AnswersAsObjectsThatNeverMetTheTerm) {
+  MYiDateEx kept;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int year = -700; year <= 2800; year += 3) {
+      std::vector<JieQiRec> all;
+      kept.GetYearJieQi(year, all);
+      for (int month = 1; month <= 12; ++month) {
+        std::int16_t out[15];
+        kept.GetMonthJieQi(D(year, month, 15, 12), out);
+      }
+      if (year % 60 != 20) continue;  // the reference for a sample of the years
+      for (int k = 0; k < 24; ++k) {
+        const auto y = static_cast<std::int16_t>(year);
+        const auto month = static_cast<std::int16_t>(k / 2 + 1);
+        DateTimeRec got{}, want{};
+        kept.GetJieQiTime(y, month, k % 2 == 0, got);
+        MYiDateEx fresh;
+        fresh.GetJieQiTime(y, month, k % 2 == 0, want);
+        EXPECT_EQ(Str(got), Str(want)) << year << " term " << k;
+      }
+    }
+  }
 }
 
 TEST_F(Calendar, GanZhiIndexNamesEverySixtyCyclePair) {
