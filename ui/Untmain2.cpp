@@ -276,10 +276,7 @@ class TKeyMaker {
   bool Make(const TRecordData& rec, TCusTreeItem& item) {
     if (!cal_) cal_ = TKeyCalendars::Borrow();
     DateTimeRec solar = rec.date;
-    if (rec.lunar) {
-      std::string err;
-      if (!cal_->LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
-    }
+    if (rec.lunar && !LunarToSolar(rec, solar)) return false;
     item.DateKey = cal_->DateToJd(solar);
     const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
     const std::size_t len = name.empty() ? 0 : gbk::CharLen(name, 0);
@@ -296,6 +293,29 @@ class TKeyMaker {
   }
 
  private:
+  // The conversion of a lunar date depends on its year, month, day and leap flag alone
+  // (the time of day is carried over), so each such date is converted once.
+  bool LunarToSolar(const TRecordData& rec, DateTimeRec& solar) {
+    const DateTimeRec& d = rec.date;
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint16_t>(d.year)) << 33 |
+                              static_cast<std::uint64_t>(static_cast<std::uint16_t>(d.month)) << 17 |
+                              static_cast<std::uint64_t>(static_cast<std::uint16_t>(d.day)) << 1 |
+                              (rec.leap != 0 ? 1u : 0u);
+    auto [f, added] = lunarDays_.try_emplace(key);
+    TSolarDay& day = f->second;
+    if (added) {
+      std::string err;
+      DateTimeRec out{};
+      day.ok = cal_->LunarToSolar(d, out, rec.leap != 0, err);
+      day.year = out.year;
+      day.month = out.month;
+      day.day = out.day;
+    }
+    if (!day.ok) return false;
+    solar = DateTimeRec{day.year, day.month, day.day, d.hour, d.minute};
+    return true;
+  }
+
   int SurnameKey(const std::string& first) const {
     AnsiString code = first.empty() ? AnsiString() : im_.GetPinYin(first, 0);
     if (first.size() == 2)
@@ -314,6 +334,11 @@ class TKeyMaker {
   std::unique_ptr<MYiDateEx> cal_;  // borrowed at the first case
   ImCode im_;
   std::vector<int> keys_;  // by first character; -1 not yet worked out
+  struct TSolarDay {
+    bool ok = false;
+    std::int16_t year = 0, month = 0, day = 0;
+  };
+  std::unordered_map<std::uint64_t, TSolarDay> lunarDays_;
 };
 
 }  // namespace
