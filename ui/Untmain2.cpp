@@ -190,21 +190,22 @@ void AppendPadded(AnsiString& out, int v, int width) {
 
 }  // namespace
 
-AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
-  // "%04d-%02d-%02d %02d:%02d ", written by hand into one buffer: a display formats every
-  // shown case.
+namespace {
+
+// The node text of a case from its name, event and entered moment. "%04d-%02d-%02d %02d:%02d ",
+// written by hand into one buffer: a display formats every shown case.
+AnsiString CaseNodeText(std::string_view name, std::string_view event, const DateTimeRec& date, bool lunar,
+                        bool leap) {
   AnsiString t;
-  const std::size_t nameLen = std::strlen(rec.name);
-  const std::size_t eventLen = std::strlen(rec.event);
-  t.reserve(std::max<std::size_t>(nameLen, 8) + 32 + eventLen);
-  t.append(rec.name, nameLen);
+  t.reserve(std::max<std::size_t>(name.size(), 8) + 32 + event.size());
+  t.append(name);
   if (t.size() < 8) t.append(8 - t.size(), ' ');
-  t += rec.lunar ? kLunarMark : kSolarMark;
-  if (rec.lunar && rec.leap) t += kLeapMark;
-  int y = rec.date.year;
+  t += lunar ? kLunarMark : kSolarMark;
+  if (lunar && leap) t += kLeapMark;
+  int y = date.year;
   if (y <= 0) y -= 1;
   AppendPadded(t, y, 4);
-  const int rest[4] = {rec.date.month, rec.date.day, rec.date.hour, rec.date.minute};
+  const int rest[4] = {date.month, date.day, date.hour, date.minute};
   static constexpr char kAfter[4] = {'-', ' ', ':', ' '};
   char buf[32];
   std::size_t n = 0;
@@ -221,8 +222,15 @@ AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
     buf[n++] = kAfter[k];
   }
   t.append(buf, n);
-  t.append(rec.event, eventLen);
+  t.append(event);
   return t;
+}
+
+}  // namespace
+
+AnsiString TFrmMain::GetCaseNodeText(const TRecordData& rec) {
+  return CaseNodeText(std::string_view(rec.name, std::strlen(rec.name)), std::string_view(rec.event, std::strlen(rec.event)),
+                      rec.date, rec.lunar != 0, rec.leap != 0);
 }
 
 AnsiString TFrmMain::GetSurnameOrder() {
@@ -268,10 +276,7 @@ class TKeyMaker {
   bool Make(const TRecordData& rec, TCusTreeItem& item) {
     if (!cal_) cal_ = TKeyCalendars::Borrow();
     DateTimeRec solar = rec.date;
-    if (rec.lunar) {
-      std::string err;
-      if (!cal_->LunarToSolar(rec.date, solar, rec.leap != 0, err)) return false;
-    }
+    if (rec.lunar && !LunarToSolar(rec, solar)) return false;
     item.DateKey = cal_->DateToJd(solar);
     const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
     const std::size_t len = name.empty() ? 0 : gbk::CharLen(name, 0);
@@ -288,6 +293,29 @@ class TKeyMaker {
   }
 
  private:
+  // The conversion of a lunar date depends on its year, month, day and leap flag alone
+  // (the time of day is carried over), so each such date is converted once.
+  bool LunarToSolar(const TRecordData& rec, DateTimeRec& solar) {
+    const DateTimeRec& d = rec.date;
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint16_t>(d.year)) << 33 |
+                              static_cast<std::uint64_t>(static_cast<std::uint16_t>(d.month)) << 17 |
+                              static_cast<std::uint64_t>(static_cast<std::uint16_t>(d.day)) << 1 |
+                              (rec.leap != 0 ? 1u : 0u);
+    auto [f, added] = lunarDays_.try_emplace(key);
+    TSolarDay& day = f->second;
+    if (added) {
+      std::string err;
+      DateTimeRec out{};
+      day.ok = cal_->LunarToSolar(d, out, rec.leap != 0, err);
+      day.year = out.year;
+      day.month = out.month;
+      day.day = out.day;
+    }
+    if (!day.ok) return false;
+    solar = DateTimeRec{day.year, day.month, day.day, d.hour, d.minute};
+    return true;
+  }
+
   int SurnameKey(const std::string& first) const {
     AnsiString code = first.empty() ? AnsiString() : im_.GetPinYin(first, 0);
     if (first.size() == 2)
@@ -306,6 +334,11 @@ class TKeyMaker {
   std::unique_ptr<MYiDateEx> cal_;  // borrowed at the first case
   ImCode im_;
   std::vector<int> keys_;  // by first character; -1 not yet worked out
+  struct TSolarDay {
+    bool ok = false;
+    std::int16_t year = 0, month = 0, day = 0;
+  };
+  std::unordered_map<std::uint64_t, TSolarDay> lunarDays_;
 };
 
 }  // namespace
@@ -352,9 +385,31 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
   // case, the first match counting; -1 when it is not there).
   std::unordered_map<AnsiString, int> classOf;
   const std::pair<const AnsiString, int>* lastClass = nullptr;  // cases of one category tend to come together
+  // A sorted display keeps each case in a small record, its name and event in one arena,
+  // until the order is known; the items are then made in that order, so their texts lie
+  // in memory in the order the fill reads them and the display frees them.
+  const bool sorted = sortMode >= 1 && sortMode <= 4;
+  struct TPendingCase {
+    double DateKey;
+    int SurnameKey;
+    int Id;
+    std::uint32_t at;  // the name, then the event, in the arena
+    std::uint16_t nameLen, eventLen;
+    DateTimeRec date;
+    bool lunar, leap;
+    unsigned char male;
+    const AnsiString* className;  // a key of classOf
+  };
+  std::vector<TPendingCase> pending;
+  std::string arena;
   bool stopped = StopLoading;
   if (!stopped && CaseBase.OpenDb()) {
-    items.reserve(ids.size());
+    if (sorted) {
+      pending.reserve(ids.size());
+      arena.reserve(ids.size() * 16);
+    } else {
+      items.reserve(ids.size());
+    }
     CaseBase.ReadCasesOpened(ids, MRecordBase::kTreeColumns, [&](int id, const TRecordData& rec) {
       if (StopLoading) {
         stopped = true;
@@ -363,10 +418,6 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
       TCusTreeItem item;
       item.Id = id;
       if (sortMode != 0 && !keys.Make(rec, item)) return true;
-      item.ClassName = rec.className;
-      item.Text = GetCaseNodeText(rec);
-      item.Male = rec.male != 0 ? 1 : 0;
-      items.push_back(std::move(item));
       if (!lastClass || lastClass->first != rec.className) {
         auto f = classOf.find(rec.className);
         if (f == classOf.end()) {
@@ -377,6 +428,21 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
         lastClass = &*f;
       }
       if (lastClass->second >= 0) ++counters[lastClass->second];
+      item.Male = rec.male != 0 ? 1 : 0;
+      if (sorted) {
+        // The name and the event wait in the arena; the text is made once the order is known.
+        const std::string_view name(rec.name, strnlen(rec.name, sizeof rec.name));
+        const std::string_view event(rec.event, strnlen(rec.event, sizeof rec.event));
+        pending.push_back(TPendingCase{item.DateKey, item.SurnameKey, id, static_cast<std::uint32_t>(arena.size()),
+                                       static_cast<std::uint16_t>(name.size()), static_cast<std::uint16_t>(event.size()),
+                                       rec.date, rec.lunar != 0, rec.leap != 0, item.Male, &lastClass->first});
+        arena.append(name);
+        arena.append(event);
+        return true;
+      }
+      item.ClassName = rec.className;
+      item.Text = GetCaseNodeText(rec);
+      items.push_back(std::move(item));
       return true;
     });
     CaseBase.CloseDb();
@@ -386,26 +452,35 @@ bool TFrmMain::LoadCaseItems(const std::vector<int>& ids, int sortMode, const An
     items.clear();
     return false;
   }
-  if (sortMode >= 1 && sortMode <= 4) {
+  if (sorted) {
     // The same order as inserting each item at its sorted place as it is read (ties keep
-    // the reading order), without shifting the array once per case. The keys are sorted
-    // apart from the texts, which then move once each.
+    // the reading order), without shifting the array once per case. Only the keys are
+    // sorted; each item is then made once, in its place.
     struct TKeyed {
       double DateKey;
       int SurnameKey;
       std::uint32_t index;
     };
-    std::vector<TKeyed> order(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-      order[i] = TKeyed{items[i].DateKey, items[i].SurnameKey, static_cast<std::uint32_t>(i)};
+    std::vector<TKeyed> order(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i)
+      order[i] = TKeyed{pending[i].DateKey, pending[i].SurnameKey, static_cast<std::uint32_t>(i)};
     std::stable_sort(order.begin(), order.end(), [sortMode](const TKeyed& a, const TKeyed& b) {
       if (!PrimaryEqual(a, b, sortMode)) return PrimaryBefore(a, b, sortMode);
       return sortMode <= 2 ? a.SurnameKey < b.SurnameKey : a.DateKey > b.DateKey;
     });
-    std::vector<TCusTreeItem> sorted;
-    sorted.reserve(items.size());
-    for (const TKeyed& k : order) sorted.push_back(std::move(items[k.index]));
-    items.swap(sorted);
+    items.resize(pending.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const TPendingCase& p = pending[order[i].index];
+      TCusTreeItem& item = items[i];
+      item.Id = p.Id;
+      item.DateKey = p.DateKey;
+      item.SurnameKey = p.SurnameKey;
+      item.Male = p.male;
+      item.ClassName = *p.className;
+      const std::string_view all(arena);
+      item.Text = CaseNodeText(all.substr(p.at, p.nameLen), all.substr(p.at + p.nameLen, p.eventLen), p.date, p.lunar,
+                               p.leap);
+    }
   }
   for (std::size_t c = 0; c < classes.size(); ++c)
     if (counters[c] > 0) classesInUse.push_back(classes[c]);
