@@ -107,62 +107,50 @@ std::string FromUtf8(std::string_view utf8) {
   return result;
 }
 
-std::string ToUtf8(std::string_view s) {
-  std::string result;
-  result.reserve(s.size() * 3 / 2);
+namespace {
+
+// Hands put the code point of each character of GBK text in turn: U+FFFD for a byte that
+// starts no character and for a pair that has no Unicode character.
+template <class Put>
+void EachCodePoint(std::string_view s, Put put) {
   const Tables* t = nullptr;
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = s[i];
     if (c < 0x80) {
-      result += char(c);
+      put(c);
       ++i;
-      continue;
-    }
-    if (IsLeadByte(c) && i + 1 < s.size() && IsTrailByte(s[i + 1])) {
+    } else if (IsLeadByte(c) && i + 1 < s.size() && IsTrailByte(s[i + 1])) {
       if (!t) t = &GetTables();
       std::uint32_t cp = t->toUnicode[(c - 0x81) * 191 + (static_cast<unsigned char>(s[i + 1]) - 0x40)];
-      if (cp) {
-        PutUtf8(result, cp);
-        i += 2;
-        continue;
-      }
-      result += "\xEF\xBF\xBD";
+      put(cp ? cp : 0xFFFD);
       i += 2;
-      continue;
+    } else {
+      put(0xFFFD);
+      ++i;
     }
-    result += "\xEF\xBF\xBD";
-    ++i;
   }
+}
+
+}  // namespace
+
+std::string ToUtf8(std::string_view s) {
+  std::string result;
+  result.reserve(s.size() * 3 / 2);
+  EachCodePoint(s, [&](std::uint32_t cp) { PutUtf8(result, cp); });
   return result;
 }
 
 std::size_t ToUtf16(std::string_view s, char16_t* out) {
-  const Tables* t = nullptr;
   std::size_t n = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      out[n++] = c;
-      ++i;
-      continue;
+  EachCodePoint(s, [&](std::uint32_t cp) {
+    if (cp >= 0x10000) {  // a pair of units for the two bytes
+      out[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out[n++] = static_cast<char16_t>(cp);
     }
-    if (IsLeadByte(c) && i + 1 < s.size() && IsTrailByte(s[i + 1])) {
-      if (!t) t = &GetTables();
-      std::uint32_t cp = t->toUnicode[(c - 0x81) * 191 + (static_cast<unsigned char>(s[i + 1]) - 0x40)];
-      if (cp >= 0x10000) {  // a pair of units for the two bytes
-        out[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        out[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-      } else {
-        out[n++] = cp ? static_cast<char16_t>(cp) : u'\uFFFD';
-      }
-      i += 2;
-      continue;
-    }
-    out[n++] = u'\uFFFD';
-    ++i;
-  }
+  });
   return n;
 }
 
