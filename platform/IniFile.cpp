@@ -200,13 +200,13 @@ bool TIniFile::EraseSection(const std::string& section) {
   return true;
 }
 
+// A hand-edited file may name a key twice; reads see the first line, so removing only that
+// one would bring the second back instead of deleting the key.
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   auto secs = Load();
-  if (Section* s = FindSection(secs, section))
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-      if (!it->key.empty() && SameText(it->key, key)) {
-        s->entries.erase(it);
-        return Save(secs);
-      }
-  return true;
+  Section* s = FindSection(secs, section);
+  if (!s) return true;
+  const auto before = s->entries.size();
+  std::erase_if(s->entries, [&](const Entry& e) { return !e.key.empty() && SameText(e.key, key); });
+  return s->entries.size() == before ? true : Save(secs);
 }

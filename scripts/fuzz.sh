@@ -2,9 +2,15 @@
 # Builds the libFuzzer targets (fuzz/*Fuzz.cpp) with clang into fuzz-build/ and runs each
 # for FUZZ_SECONDS seconds (default 60). Fails when a target does not build, crashes,
 # hangs or trips a sanitizer; the input that did it is left in fuzz-build/artifacts/.
+# The mutations start from FUZZ_SEED (default 1), so that runs on fresh clones mostly try
+# the same inputs; they are not fully repeatable, since comparisons against heap addresses
+# feed the mutation dictionary. FUZZ_SEED=0 picks a random seed, for campaigns that look
+# for new faults. An input that once failed is kept under fuzz/seeds/<target>/ and is run
+# again first every time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
+seed=${FUZZ_SEED:-1}
 dir=fuzz-build
 mkdir -p "$dir"
 log="$dir/fuzz.log"
@@ -30,7 +36,7 @@ for t in "${targets[@]}"; do
   [ -d "fuzz/seeds/$t" ] && seeds+=("fuzz/seeds/$t")
   [ -d "$dir/seeds/$t" ] && seeds+=("$dir/seeds/$t")
   echo "fuzz: $t for ${seconds}s"
-  if ! "$dir/bin/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$dir/bin/$t" -max_total_time="$seconds" -seed="$seed" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$t-" "$corpus" "${seeds[@]}" >"$dir/$t.log" 2>&1; then
     tail -n 60 "$dir/$t.log"
     echo "fuzz: $t FAILED (input in $dir/artifacts/)"

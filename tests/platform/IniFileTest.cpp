@@ -44,6 +44,17 @@ TEST(IniFile, EveryWriteReachesTheDiskAtOnce) {
   EXPECT_FALSE(ini.SectionExists("tree"));
 }
 
+TEST(IniFile, DeletingAKeyNamedTwiceRemovesEveryLineOfIt) {
+  TempProgramDir dir;
+  std::string path = dir.file("dat/d.ini");
+  ASSERT_TRUE(files::WriteFile(path, "[p]\r\nk=1\r\nother=2\r\nK=3\r\n[q]\r\nk=4\r\n"));
+  TIniFile ini(path);
+  ASSERT_TRUE(ini.DeleteKey("p", "k"));
+  EXPECT_FALSE(ini.ValueExists("p", "k"));
+  EXPECT_EQ(ini.ReadSection("p"), (std::vector<std::string>{"other"}));
+  EXPECT_EQ(ini.ReadString("q", "k", ""), "4");  // another section keeps its own
+}
+
 TEST(IniFile, AFailedWriteIsReportedAndKeepsTheFile) {
   TempProgramDir dir;
   std::string path = dir.file("dat/f.ini");
