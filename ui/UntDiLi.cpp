@@ -225,6 +225,10 @@ void TFrmDiLi::BtoDelClick() {
   if (dlg::MessageBox(this, ask, kTitleNotice, dlg::btnYesNo, dlg::iconWarning) != dlg::idYes) return;
   if (!DiLiIni->DeleteKey(province, place)) return ReportWriteFailure();
   CboShi->removeItem(i);
+  // A hand-edited table may list a place twice. The file has lost every line of it, so
+  // the list loses every entry that the file no longer holds.
+  for (int k = CboShi->count() - 1; k >= 0; --k)
+    if (!DiLiIni->ValueExists(province, qtext::ToGbk(CboShi->itemText(k)))) CboShi->removeItem(k);
   CboShi->setCurrentIndex(-1);
   dlg::ShowMessage(kMsgDone);
 }

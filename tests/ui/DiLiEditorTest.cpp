@@ -205,6 +205,17 @@ TEST_F(DiLiEditorTest, DeleteAsksAndRemovesThePlace) {
   EXPECT_TRUE(script.asked.empty());
 }
 
+TEST_F(DiLiEditorTest, DeletingAPlaceListedTwiceTakesBothEntriesOut) {
+  files::AtomicWriteFile(dir.file("dat/dili.ini"),
+                         G("[福建省]\r\n福州=119:18*26:5\r\n厦门=118:6*24:27\r\n福州=119:0*26:0\r\n"));
+  TFrmDiLi d;
+  ASSERT_EQ(Places(d), (std::vector<std::string>{G("福州"), G("厦门"), G("福州")}));
+  script.PushResult(dlg::idYes);
+  d.BtoDelClick();
+  EXPECT_EQ(Value("福建省", "福州"), "none");
+  EXPECT_EQ(Places(d), std::vector<std::string>{G("厦门")});
+}
+
 TEST_F(DiLiEditorTest, EnterInAFieldPressesNoButton) {
   TFrmDiLi d;
   d.show();
