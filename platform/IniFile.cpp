@@ -208,5 +208,5 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   if (!s) return true;
   const auto before = s->entries.size();
   std::erase_if(s->entries, [&](const Entry& e) { return !e.key.empty() && SameText(e.key, key); });
-  return s->entries.size() == before ? true : Save(secs);
+  return s->entries.size() == before || Save(secs);
 }
