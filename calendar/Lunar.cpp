@@ -349,18 +349,18 @@ void SSQ_class::LayOutFrom(double w) {
     const int v = MonthNo[j];
     const std::int32_t J = ShuoDays[j] + 2451545;
     int number;
-    if ((J >= 1724360 && J <= 1729794) || (J >= 1807724 && J <= 1808699)) {
+    if (kPeriodsOneOn[0].Holds(J) || kPeriodsOneOn[1].Holds(J)) {
       number = MonthNumberTable[(v + 1) % 12];
-    } else if (J >= 1999349 && J <= 1999467) {
+    } else if (kPeriodTwoOn.Holds(J)) {
       number = MonthNumberTable[(v + 2) % 12];
-    } else if (J >= 1973067 && J <= 1977052) {
+    } else if (kPeriodSolsticeFirst.Holds(J)) {
       number = MonthNumberTable[v % 12];
       if (v % 12 == 0) number = 1;
       if (v == 2) number = 1;
     } else {
       number = MonthNumberTable[v % 12];
     }
-    if (J == 1729794 || J == 1808699) number = 12;
+    if (J == kPeriodsOneOn[0].last || J == kPeriodsOneOn[1].last) number = 12;
     MonthNo[j] = number;
   }
 }

@@ -31,6 +31,21 @@ extern const double ShuoFitTable[ShuoFitPairs + 1][2];
 // Month number of the k-th month counted from the winter-solstice month, k modulo 12.
 extern const std::uint8_t MonthNumberTable[12];
 
+// The historical periods whose months the layout numbers differently: the JD numbers of
+// the first days of each period's first and last months. Those days are the months' first
+// days in the calendars of the time, so the correction digits hold the new moons on them.
+struct RenumberedPeriod {
+  std::int32_t first, last;
+  constexpr bool Holds(std::int32_t jd) const { return jd >= first && jd <= last; }
+};
+// 9-01-15 .. 23-12-02 and 237-04-12 .. 239-12-13: every number moves on by one, and each
+// period's last month is 12.
+inline constexpr RenumberedPeriod kPeriodsOneOn[2] = {{1724360, 1729794}, {1807724, 1808699}};
+// 761-12-02 .. 762-03-30: every number moves on by two (the solstice month is 1).
+inline constexpr RenumberedPeriod kPeriodTwoOn = {1999349, 1999467};
+// 689-12-18 .. 700-11-15: the solstice month is 1, and so is the third month after it.
+inline constexpr RenumberedPeriod kPeriodSolsticeFirst = {1973067, 1977052};
+
 // The day corrections of the low-precision formulas, compressed (see
 // SSQ_class::ExpandCorrections): a first literal and fixed-width pieces, concatenated.
 extern const char* const ShuoCorrPieces[];

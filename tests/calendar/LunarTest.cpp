@@ -6,7 +6,9 @@
 
 #include "calendar/CivilDay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -43,6 +45,19 @@ int FullTermNear(int d, Dating dating = Dating::Utc8) {
 int FullNewMoonNear(int d, Dating dating = Dating::Utc8) {
   const double n = std::floor((d - 5.5) / 29.5306 + 0.5);
   return FullDay(LunarEph.TimeOfElongation(n * 2 * kPi), dating);
+}
+
+// The first days (JD) of the first and last months of the historical periods whose months
+// are numbered differently.
+constexpr int kPeriodBounds[] = {1724360, 1729794, 1807724, 1808699, 1999349, 1999467, 1973067, 1977052};
+
+// The day of the new moon nearest to day d as the calendars of the time had it: the full
+// solver's day, or a period's month start that lies within a day of it.
+int PublishedNewMoonNear(int d) {
+  const int full = FullNewMoonNear(d, Dating::AsPublished);
+  for (int jd : kPeriodBounds)
+    if (std::abs(jd - 2451545 - full) <= 1) return jd - 2451545;
+  return full;
 }
 
 class SsqTest : public ::testing::Test {
@@ -102,8 +117,9 @@ TEST_F(SsqTest, LoadedStringsCoverTheLowPrecisionSpan) {
 // ---- Choice of method ----
 
 // With the corrections, the low-precision span gives the full solvers' civil days as the
-// calendars of the time dated them (Beijing local mean time before 1929): every new moon of
-// every layout from 620 to 1959, every solar term from 1646 to 1959.
+// calendars of the time dated them (Beijing local mean time before 1929; the renumbered
+// periods' months start on their recorded days): every new moon of every layout from 620
+// to 1959, every solar term from 1646 to 1959.
 TEST_F(SsqTest, CorrectedLowPrecisionMatchesTheFullSolvers) {
   int checkedMoons = 0, checkedTerms = 0, badMoons = 0, badTerms = 0;
   const int moonFrom = static_cast<int>(ShuoFitTable[ShuoFitPairs][0] - 2451545);
@@ -115,7 +131,7 @@ TEST_F(SsqTest, CorrectedLowPrecisionMatchesTheFullSolvers) {
       const int d = ssq.ShuoDays[i];
       if (d < moonFrom || d >= until) continue;
       ++checkedMoons;
-      if (d != FullNewMoonNear(d, Dating::AsPublished) && ++badMoons <= 5) ADD_FAILURE() << "new moon " << d << " in " << year;
+      if (d != PublishedNewMoonNear(d) && ++badMoons <= 5) ADD_FAILURE() << "new moon " << d << " in " << year;
     }
     for (int i = 0; i < 25; ++i) {
       const int d = ssq.QiDays[i];
@@ -363,6 +379,15 @@ TEST_F(SsqTest, HistoricalPeriodShiftsTheNumbers) {
   // Outside the periods the solstice month is the eleventh.
   ssq.CalcLunarYear(Day(30, 6, 1));
   EXPECT_EQ(ssq.MonthNo[0], 11);
+}
+
+// A period that began or ended in the middle of a month would renumber only part of it.
+TEST_F(SsqTest, EveryPeriodBoundIsTheFirstDayOfAMonth) {
+  for (int jd : kPeriodBounds) {
+    const int day = jd - 2451545;
+    ssq.CalcLunarYear(day);
+    EXPECT_NE(std::find(ssq.ShuoDays, ssq.ShuoDays + 15, day), ssq.ShuoDays + 15) << "JD " << jd;
+  }
 }
 
 TEST_F(SsqTest, LowPrecisionFormulasAreCloseToTheSolvers) {

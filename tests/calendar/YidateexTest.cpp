@@ -132,6 +132,42 @@ TEST_F(Calendar, LunarRoundTripOverTwoYears) {
   }
 }
 
+// From the month starting on 761-12-02 the months were counted from the solstice month:
+// that month is 正月 of 762, and the year changes on its first day. Each month is walked
+// day by day from the 十月 before it to the month after the period; the first day of each
+// converts back, except for 四月 and 五月, which 762 has twice.
+TEST_F(Calendar, TheSolsticeMonthOf761IsTheFirstMonthOf762) {
+  struct Month {
+    DateTimeRec firstDay;
+    int year, month;
+    bool unique;
+  };
+  const std::vector<Month> months = {
+      {D(761, 11, 2, 12), 761, 10, true}, {D(761, 12, 2, 12), 762, 1, true},
+      {D(761, 12, 31, 12), 762, 2, true}, {D(762, 1, 30, 12), 762, 3, true},
+      {D(762, 3, 1, 12), 762, 4, false},  {D(762, 3, 30, 12), 762, 5, false},
+      {D(762, 4, 29, 12), 762, 4, false},
+  };
+  EXPECT_EQ(std::floor(Cal().DateToJd(months[1].firstDay)), 1999349);
+  for (std::size_t i = 0; i + 1 < months.size(); ++i) {
+    const Month& m = months[i];
+    SCOPED_TRACE(Str(m.firstDay));
+    const double first = Cal().DateToJd(m.firstDay);
+    const int length = static_cast<int>(Cal().DateToJd(months[i + 1].firstDay) - first + 0.5);
+    for (int day = 1; day <= length; ++day) {
+      DateTimeRec solar{}, lunar{};
+      Cal().JdToDate(first + day - 1, solar);
+      EXPECT_FALSE(Cal().SolarToLunar(solar, lunar)) << Str(solar);
+      EXPECT_EQ(Str(lunar), Str(D(m.year, m.month, day, 12))) << Str(solar);
+    }
+    if (!m.unique) continue;
+    DateTimeRec back{};
+    std::string err;
+    ASSERT_TRUE(Cal().LunarToSolar(D(m.year, m.month, 1, 12), back, false, err));
+    EXPECT_EQ(Str(back), Str(m.firstDay));
+  }
+}
+
 struct TermCase {
   const char* name;
   int year, month;
