@@ -6,9 +6,8 @@ The digits come from the calendar's own solvers (tools/GenLunarDigits.cpp): for 
 event of the low-precision span, the civil day of the full solver (Beijing local mean time
 before 1929, UTC+8 from then on) compared with the low-precision day; the new moons that
 start the months bounding the renumbered historical periods are held on those months'
-recorded first days. This script
-compresses them with the replacement letters that SSQ_class::ExpandCorrections expands,
-checks the round trip and writes the table.
+recorded first days. This script compresses them with the replacement letters that
+SSQ_class::ExpandCorrections expands, checks the round trip and writes the table.
 
 Usage:
   cmake --build <build dir> --target gen_lunar_digits
