@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <ostream>
 
 #include "ChartFixture.h"
@@ -200,6 +201,8 @@ TEST_F(ChartTextTest, PlaceLineKeepsTheDecimalPointInEveryLocale) {
       switched = true;
       break;
     }
+  // CTest compiles de_DE into LOCPATH for this test; a run without it may find none.
+  if (!switched && std::getenv("LOCPATH") != nullptr) FAIL() << "no locale with a decimal comma in LOCPATH";
   if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
   SetSetting("iDate", 2);
   TRecordData r = JiaZiRecord();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 
@@ -244,5 +245,7 @@ TEST(RowMapping, CoordinatesKeepTheDecimalPointUnderAnyLocale) {
   std::setlocale(LC_NUMERIC, previous.c_str());
   EXPECT_EQ(v[9], "-0.500000 39.900002 8");
   EXPECT_FLOAT_EQ(back.lon, -0.5f);
+  // CTest compiles de_DE into LOCPATH for this test; a run without it may find none.
+  if (!switched && std::getenv("LOCPATH") != nullptr) ADD_FAILURE() << "no locale with a decimal comma in LOCPATH";
   if (!switched) std::printf("note: no locale with a decimal comma installed; ran under the C locale\n");
 }
