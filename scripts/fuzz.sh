@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/*Fuzz.cpp) with clang into fuzz-build/ and runs each
-# for FUZZ_SECONDS seconds (default 60). Fails when a target does not build, crashes,
-# hangs or trips a sanitizer; the input that did it is left in fuzz-build/artifacts/.
+# for FUZZ_SECONDS seconds (default 60; 0 skips the fuzzing and its build). Fails when a
+# target does not build, crashes, hangs or trips a sanitizer; the input that did it is left
+# in fuzz-build/artifacts/.
 # The mutations start from FUZZ_SEED (default 1), so that runs on fresh clones mostly try
 # the same inputs; they are not fully repeatable, since comparisons against heap addresses
 # feed the mutation dictionary. FUZZ_SEED=0 picks a random seed, for campaigns that look
@@ -11,6 +12,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 seed=${FUZZ_SEED:-1}
+# libFuzzer reads -max_total_time=0 (and anything that is not a number) as no limit.
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz: FUZZ_SECONDS must be a whole number of seconds, not '$seconds'" >&2; exit 1; }
+seconds=$((10#$seconds))
+if ((seconds == 0)); then
+  echo "fuzz: skipped (FUZZ_SECONDS=0)"
+  exit 0
+fi
 dir=fuzz-build
 mkdir -p "$dir"
 log="$dir/fuzz.log"

@@ -12,8 +12,13 @@ exe="${2:-$root/build/bin/quembyvorlanth}"
 mkdir -p "$dst"
 dst="$(cd "$dst" && pwd)"
 cmake -DSRC="$root/resources" -DDST="$dst" -P "$root/resources/layout.cmake"
-# The program finds its folder from its own file, so it is copied, not linked. The new
-# copy takes the old one's name by a rename: a copy that is still running keeps its file.
-cp "$exe" "$dst/.quembyvorlanth.new"
+# The program finds its folder from its own file, so it is copied, not linked, and without
+# its debug information (the build tree keeps the full executable). The new copy takes the
+# old one's name by a rename: a copy that is still running keeps its file.
+strip --strip-debug -o "$dst/.quembyvorlanth.new" "$exe" || {
+  rm -f "$dst/.quembyvorlanth.new"
+  echo "install.sh: cannot strip $exe" >&2
+  exit 1
+}
 chmod 755 "$dst/.quembyvorlanth.new"
 mv -f "$dst/.quembyvorlanth.new" "$dst/quembyvorlanth"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install.sh on throw-away folders: a fresh program folder gets everything; a
 # folder in use keeps the user's store, settings, places, skins and notes byte for byte
-# while the executable and resources/ are refreshed; no executable, no change.
+# while the executable and resources/ are refreshed; no executable, no change. The
+# executable is installed without its debug information; the build's own keeps it.
 set -uo pipefail
 root="${1:?usage: InstallTest.sh SOURCE_DIR}"
 work="$(mktemp -d /tmp/qmx-install-XXXXXX)"
@@ -15,14 +16,20 @@ same() { cmp -s "$1" "$2"; }
 shipped="$root/resources/program"
 
 exe="$work/build-exe"
-printf '#!/bin/sh\necho new\n' >"$exe"
-chmod 755 "$exe"
+printf '#include <stdio.h>\nint main(void) { puts("new"); return 0; }\n' >"$work/exe.c"
+cc -g -o "$exe" "$work/exe.c" || { echo "FAIL  cannot compile the stand-in executable"; exit 1; }
+cp "$exe" "$work/build-exe.before"
+prints_new() { [ "$("$1")" = new ]; }
+has_debug_info() { readelf -S "$1" | grep -q '\.debug_'; }
+lacks_debug_info() { ! has_debug_info "$1"; }
 
 # A fresh folder, not there yet.
 fresh="$work/fresh/QuembyVorlanth"
 check "fresh: install succeeds" bash "$root/scripts/install.sh" "$fresh" "$exe"
-check "fresh: executable copied" same "$exe" "$fresh/quembyvorlanth"
-check "fresh: executable runs" test -x "$fresh/quembyvorlanth"
+check "fresh: executable runs" prints_new "$fresh/quembyvorlanth"
+check "fresh: executable has no debug information" lacks_debug_info "$fresh/quembyvorlanth"
+check "fresh: build's executable keeps its debug information" has_debug_info "$exe"
+check "fresh: build's executable unchanged" same "$work/build-exe.before" "$exe"
 check "fresh: executable is a file, not a link" test ! -L "$fresh/quembyvorlanth"
 for f in dat/dili.ini skins/Mx1.skn skins/Warm.skn resources/strings.txt; do
   check "fresh: $f shipped" same "$shipped/$f" "$fresh/$f"
@@ -46,7 +53,7 @@ check "in use: install succeeds" bash "$root/scripts/install.sh" "$used" "$exe"
 for f in "${keep[@]}"; do check "in use: $f kept" same "$work/before/$f" "$used/$f"; done
 check "in use: missing shipped skin copied" same "$shipped/skins/Warm.skn" "$used/skins/Warm.skn"
 check "in use: resources refreshed" same "$shipped/resources/strings.txt" "$used/resources/strings.txt"
-check "in use: executable refreshed" same "$exe" "$used/quembyvorlanth"
+check "in use: executable refreshed" prints_new "$used/quembyvorlanth"
 check "in use: no temporary file left" test ! -e "$used/.quembyvorlanth.new"
 
 # No executable: refused, and the folder is left as it was.
