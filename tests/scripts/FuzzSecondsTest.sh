@@ -4,13 +4,7 @@
 # script runs from a copy in a throw-away folder, so no fuzz build is ever started.
 set -uo pipefail
 root="${1:?usage: FuzzSecondsTest.sh SOURCE_DIR}"
-work="$(mktemp -d /tmp/qmx-fuzzsecs-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME COMMAND...
-  local name="$1"; shift
-  if "$@"; then echo "ok    $name"; else echo "FAIL  $name"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/Checks.sh" fuzzsecs
 mkdir -p "$work/scripts"
 cp "$root/scripts/fuzz.sh" "$work/scripts/"
 run() { FUZZ_SECONDS="$1" bash "$work/scripts/fuzz.sh" >"$work/out" 2>&1; }
@@ -23,4 +17,4 @@ for bad in abc -5 1.5; do
   check "'$bad': builds nothing" test ! -e "$work/fuzz-build"
 done
 
-[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+finish

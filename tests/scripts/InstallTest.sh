@@ -5,13 +5,7 @@
 # executable is installed without its debug information; the build's own keeps it.
 set -uo pipefail
 root="${1:?usage: InstallTest.sh SOURCE_DIR}"
-work="$(mktemp -d /tmp/qmx-install-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME COMMAND...
-  local name="$1"; shift
-  if "$@"; then echo "ok    $name"; else echo "FAIL  $name"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/Checks.sh" install
 same() { cmp -s "$1" "$2"; }
 shipped="$root/resources/program"
 
@@ -60,4 +54,4 @@ check "in use: no temporary file left" test ! -e "$used/.quembyvorlanth.new"
 check "no executable: refused" bash -c "! bash '$root/scripts/install.sh' '$work/none' '$work/missing-exe' 2>/dev/null"
 check "no executable: no folder made" test ! -e "$work/none"
 
-[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+finish
