@@ -4,6 +4,7 @@
 // against the low-precision formulas), built from:
 //   calendar/Eph0.cpp sha256 a82852b6f22f0edd86f56275e86205f91a17cda3f4a64151e0d38d6e134010c1
 //   calendar/Eph0Series.cpp sha256 137b2d13203917f1afb1267ec627874d6864925587b56ae16a94f660136a5a5c
+//   calendar/Lunar.h sha256 2c4922f97d49df0edf8cdfb669df3a261f3837cd58a26db1cef4973aa832ddfd
 //   calendar/Lunar.cpp sha256 e49a3635d0115031373a83ef434d509e97b76fea1e8414fb44aec26e2d3911c2
 //   calendar/CivilDay.h sha256 a9f7dd986072522842a6916b777d0af1e0a7dc86e10cd36378018a627763afe1
 //   tools/GenLunarDigits.cpp sha256 60a9b4ec34d788e35540936da734165268e86594bde2e11a531fdc36ab6a67c2

@@ -30,8 +30,8 @@ REPLACEMENTS = [
 PIECE = 100
 QI_DIGITS = 7567
 SHUO_DIGITS = 16598
-SOURCES = ["calendar/Eph0.cpp", "calendar/Eph0Series.cpp", "calendar/Lunar.cpp",
-           "calendar/CivilDay.h", "tools/GenLunarDigits.cpp"]
+SOURCES = ["calendar/Eph0.cpp", "calendar/Eph0Series.cpp", "calendar/Lunar.h",
+           "calendar/Lunar.cpp", "calendar/CivilDay.h", "tools/GenLunarDigits.cpp"]
 
 
 def compress(digits):
