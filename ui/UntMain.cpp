@@ -521,10 +521,14 @@ void TFrmMain::BuildMenus() {
   PopGuaLi = new QMenu(this);
   PopGuaLi->setObjectName(QStringLiteral("PopGuaLi"));
   pMenuShowStyle = sub(PopGuaLi, "显示样式", "pMenuShowStyle");
+  // Each group is one choice (the display style, the sort order): an exclusive group,
+  // which the menu draws as radio items.
+  QActionGroup* styleGroups[3] = {new QActionGroup(pMenuShowStyle), nullptr, new QActionGroup(pMenuShowStyle)};
   auto radio = [&](const char* caption, const char* name, int group) {
     QAction* a = act(pMenuShowStyle, caption, name, nullptr);
     a->setCheckable(true);
     a->setProperty("GroupIndex", group);
+    styleGroups[group]->addAction(a);
     return a;
   };
   N18 = radio("分类显示", "N18", 0);
@@ -889,7 +893,14 @@ void TFrmMain::FillInputCombos() {
     if (n < 35) AddItem(CboProv, ProvinceName[n]);
     AddItem(CboMinute, FormatInt(kMinuteFmt, n));
   }
+  ResetCityList();
+}
+
+void TFrmMain::ResetCityList() {
+  CboCity->clear();
   AddItem(CboCity, kUnknownPlace);
+  CityLon.clear();
+  CityLat.clear();
 }
 
 void TFrmMain::CboProvClick() {
