@@ -298,6 +298,8 @@ void TFrmMain::BuildControls() {
   RedtOut->setObjectName(QStringLiteral("RedtOut"));
   RedtOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RedtOut->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Tab leaves the chart for the next control; only the comment pane types tabs.
+  RedtOut->setTabChangesFocus(true);
   RedtPingYu = new TRichEdit(SplitterDuan);
   RedtPingYu->setObjectName(QStringLiteral("RedtPingYu"));
   RedtPingYu->SetFontName(kSongTi);
