@@ -39,6 +39,7 @@
 #include "ui/UntOther.h"
 #include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
+#include "ui/MenuIcons.h"
 
 // ---- globals ----
 std::string ProgramDir;
@@ -494,6 +495,9 @@ void TFrmMain::BuildMenus() {
   N14 = act(mnutool, "小六壬二", "N14", [this] { N14Click(); });
   mnutool->addSeparator();
   mnuT_zhishi = act(mnutool, "相关知识", "mnuT_zhishi", [this] { mnuT_zhishiClick(); });
+  mnuT_dili->setIcon(menuicons::PlaceTable());
+  mnuT_wnl->setIcon(menuicons::Calendar());
+  mnuT_zhishi->setIcon(menuicons::HelpDocument(style()));
 
   Omnu = bar->addMenu(Q("选项(&O)"));
   Omnu->setObjectName(QStringLiteral("Omnu"));
