@@ -38,8 +38,8 @@
 #include "platform/qt/Skin.h"
 #include "ui/UntOther.h"
 #include "platform/qt/FormPlace.h"
-#include "ui/Uifont.h"
 #include "ui/MenuIcons.h"
+#include "ui/Uifont.h"
 
 // ---- globals ----
 std::string ProgramDir;
@@ -529,12 +529,13 @@ void TFrmMain::BuildMenus() {
   pMenuShowStyle = sub(PopGuaLi, "显示样式", "pMenuShowStyle");
   // Each group is one choice (the display style, the sort order): an exclusive group,
   // which the menu draws as radio items.
-  QActionGroup* styleGroups[3] = {new QActionGroup(pMenuShowStyle), nullptr, new QActionGroup(pMenuShowStyle)};
+  auto* styleGroup = new QActionGroup(pMenuShowStyle);
+  auto* sortGroup = new QActionGroup(pMenuShowStyle);
   auto radio = [&](const char* caption, const char* name, int group) {
     QAction* a = act(pMenuShowStyle, caption, name, nullptr);
     a->setCheckable(true);
     a->setProperty("GroupIndex", group);
-    styleGroups[group]->addAction(a);
+    (group == 0 ? styleGroup : sortGroup)->addAction(a);
     return a;
   };
   N18 = radio("分类显示", "N18", 0);
