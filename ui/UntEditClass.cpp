@@ -55,6 +55,9 @@ constexpr int kNameLimit = 10;   // characters of a category name
 constexpr int kItemNameWidth = 12;  // bytes the name is padded to in an item
 
 // Fixed row height for every item, as an owner-drawn list with a fixed item height shows.
+// Only a selected item is drawn marked: the list's current item, which the list sets to
+// the first one when it gets the focus, is not selected, and the buttons act on the
+// selection, so a focus mark on it would show a choice that the buttons refuse.
 class TFixedRows : public QStyledItemDelegate {
  public:
   TFixedRows(const int* height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
@@ -62,6 +65,11 @@ class TFixedRows : public QStyledItemDelegate {
     QSize s = QStyledItemDelegate::sizeHint(o, i);
     s.setHeight(*height_);
     return s;
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QStyleOptionViewItem shown(o);
+    if (!(shown.state & QStyle::State_Selected)) shown.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(p, shown, i);
   }
 
  private:

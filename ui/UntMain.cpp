@@ -38,6 +38,7 @@
 #include "platform/qt/Skin.h"
 #include "ui/UntOther.h"
 #include "platform/qt/FormPlace.h"
+#include "ui/MenuIcons.h"
 #include "ui/Uifont.h"
 
 // ---- globals ----
@@ -298,6 +299,8 @@ void TFrmMain::BuildControls() {
   RedtOut->setObjectName(QStringLiteral("RedtOut"));
   RedtOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RedtOut->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Tab leaves the chart for the next control; only the comment pane types tabs.
+  RedtOut->setTabChangesFocus(true);
   RedtPingYu = new TRichEdit(SplitterDuan);
   RedtPingYu->setObjectName(QStringLiteral("RedtPingYu"));
   RedtPingYu->SetFontName(kSongTi);
@@ -492,6 +495,9 @@ void TFrmMain::BuildMenus() {
   N14 = act(mnutool, "小六壬二", "N14", [this] { N14Click(); });
   mnutool->addSeparator();
   mnuT_zhishi = act(mnutool, "相关知识", "mnuT_zhishi", [this] { mnuT_zhishiClick(); });
+  mnuT_dili->setIcon(menuicons::PlaceTable());
+  mnuT_wnl->setIcon(menuicons::Calendar());
+  mnuT_zhishi->setIcon(menuicons::HelpDocument(style()));
 
   Omnu = bar->addMenu(Q("选项(&O)"));
   Omnu->setObjectName(QStringLiteral("Omnu"));
@@ -521,10 +527,15 @@ void TFrmMain::BuildMenus() {
   PopGuaLi = new QMenu(this);
   PopGuaLi->setObjectName(QStringLiteral("PopGuaLi"));
   pMenuShowStyle = sub(PopGuaLi, "显示样式", "pMenuShowStyle");
+  // Each group is one choice (the display style, the sort order): an exclusive group,
+  // which the menu draws as radio items.
+  auto* styleGroup = new QActionGroup(pMenuShowStyle);
+  auto* sortGroup = new QActionGroup(pMenuShowStyle);
   auto radio = [&](const char* caption, const char* name, int group) {
     QAction* a = act(pMenuShowStyle, caption, name, nullptr);
     a->setCheckable(true);
     a->setProperty("GroupIndex", group);
+    (group == 0 ? styleGroup : sortGroup)->addAction(a);
     return a;
   };
   N18 = radio("分类显示", "N18", 0);
@@ -889,7 +900,14 @@ void TFrmMain::FillInputCombos() {
     if (n < 35) AddItem(CboProv, ProvinceName[n]);
     AddItem(CboMinute, FormatInt(kMinuteFmt, n));
   }
+  ResetCityList();
+}
+
+void TFrmMain::ResetCityList() {
+  CboCity->clear();
   AddItem(CboCity, kUnknownPlace);
+  CityLon.clear();
+  CityLat.clear();
 }
 
 void TFrmMain::CboProvClick() {

@@ -190,6 +190,8 @@ class TFrmMain : public QMainWindow {
   // ---- input panel and casting ----
   void FillInputCombos();
   void CboProvClick();
+  // The city list as before any province is chosen: the one item 未知地, no coordinates.
+  void ResetCityList();
   void CastFromInputs();
   void BtnPaiClick();
   void StepDateTime(int k);

@@ -10,6 +10,7 @@
 #include "platform/StringRes.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/FormPlace.h"
+#include "ui/MenuIcons.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -66,6 +67,8 @@ TFrmTxtHelp::TFrmTxtHelp(QWidget* parent) : QDialog(parent) {
   Memo4 = Memo(TabSheet4, "Memo4");
   formplace::AddPage(PageControl1, TabSheet2, Q("使用说明"));
   formplace::AddPage(PageControl1, TabSheet4, Q("升级改进历史"));
+  PageControl1->setTabIcon(0, menuicons::UsageNotes(style()));
+  PageControl1->setTabIcon(1, menuicons::History(style()));
   PageControl1->setCurrentIndex(0);
 
   TStringTable texts;

@@ -917,8 +917,15 @@ void TFrmMain::pop_ming_paiClick() {
     RdoWoman->setChecked(true);
   LedtYear->SetText(std::to_string(rec.birthYear));
   EdtName->SetText(rec.name);
-  CboProv->setCurrentIndex(rec.prov < CboProv->count() ? rec.prov : -1);
-  CboProvClick();
+  if (rec.prov >= 0 && rec.prov < CboProv->count()) {
+    CboProv->setCurrentIndex(rec.prov);
+    CboProvClick();
+  } else {
+    // A stored province outside the list: no province, and none of the cities of the
+    // province shown before, whose coordinates are no place of this case.
+    CboProv->setCurrentIndex(-1);
+    ResetCityList();
+  }
   CboCity->setCurrentIndex(rec.city < CboCity->count() ? rec.city : 0);
   EdtEvent->SetText(rec.event);
   CaseLoaded = true;

@@ -306,12 +306,51 @@ void TRichEdit::SetColor(TColor c) {
 bool TRichEdit::Modified() const { return document()->isModified(); }
 void TRichEdit::SetModified(bool m) { document()->setModified(m); }
 
+namespace {
+
+// Sizes in pixels are laid out in the printer's pixels, which are tiny: the printed copy
+// gets the point size that the text has on the screen (`dpi` the screen's dots per inch).
+QFont PrintedFont(QFont f, int dpi) {
+  if (f.pixelSize() > 0) f.setPointSizeF(f.pixelSize() * 72.0 / dpi);
+  return f;
+}
+
+void PixelSizesToPoints(QTextDocument& doc, int dpi) {
+  doc.setDefaultFont(PrintedFont(doc.defaultFont(), dpi));
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.charFormat().hasProperty(QTextFormat::FontPixelSize)) continue;
+      QTextCharFormat f = frag.charFormat();
+      f.setFontPointSize(f.intProperty(QTextFormat::FontPixelSize) * 72.0 / dpi);
+      f.clearProperty(QTextFormat::FontPixelSize);
+      QTextCursor c(&doc);
+      c.setPosition(frag.position());
+      c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+      c.setCharFormat(f);
+    }
+}
+
+// Blank lines at the end print nothing but could still start a page of their own.
+void DropTrailingBlankLines(QTextDocument& doc) {
+  QTextBlock last = doc.lastBlock();
+  while (last.previous().isValid() && last.text().trimmed().isEmpty()) last = last.previous();
+  QTextCursor c(&doc);
+  c.setPosition(last.position() + last.length() - 1);
+  c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+}
+
+}  // namespace
+
 bool TRichEdit::Print(const std::string& title) {
   QPrinter& p = dlg::Printer();
   p.setDocName(qtext::ToQ(title));
   QPainter painter;
   if (!painter.begin(&p)) return false;
   std::unique_ptr<QTextDocument> doc(document()->clone());
+  PixelSizesToPoints(*doc, logicalDpiY());
+  DropTrailingBlankLines(*doc);
   doc->documentLayout()->setPaintDevice(&p);
   const QRectF page(QPointF(0, 0), p.pageRect(QPrinter::DevicePixel).size());
   doc->setPageSize(page.size());

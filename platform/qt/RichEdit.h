@@ -88,8 +88,9 @@ class TRichEdit : public QTextEdit, public TRichEditSink {
   void ToDocument(TRichDocument& doc, RunEncoding runs = RunEncoding::Gbk) const;
   void FromDocument(const TRichDocument& doc, RunEncoding runs = RunEncoding::Gbk);
 
-  // Prints the whole content on dlg::Printer() with the document title; false when the
-  // printer cannot be opened.
+  // Prints the whole content on dlg::Printer() with the document title, at the sizes the
+  // text has on the screen and without the blank lines at its end; false when the printer
+  // cannot be opened.
   bool Print(const std::string& title);
 
   static TColor FromQColor(const QColor& c);

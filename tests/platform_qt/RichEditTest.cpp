@@ -211,6 +211,75 @@ TEST_F(RichEditTest, PrintsThroughThePrintDialogToPdf) {
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
 }
 
+// Blank lines at the end of the text print no page of their own; blank lines between
+// lines of text are printed as they stand.
+TEST(RichEditPrintTest, TrailingBlankLinesPrintNoPage) {
+  std::string blank;
+  for (int i = 0; i < 200; ++i) blank += "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    int minPages, maxPages;
+  } cases[] = {
+      {"one line", G("六壬"), 1, 1},
+      {"blank lines after it", G("六壬") + blank, 1, 1},
+      {"blank and blank-looking lines after it", G("六壬") + blank + G("　　") + "\r\n  \r\n", 1, 1},
+      {"blank lines between lines", G("六壬") + blank + G("六壬"), 2, 20},
+  };
+  TempProgramDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRichEdit edit;
+    edit.SetFontSize(12);
+    edit.LinesAdd(c.text);
+    dlg::TDialogScript script;
+    const int pages = PdfPages(PrintToPdf(script, edit, dir.file("out.pdf")));
+    EXPECT_GE(pages, c.minPages);
+    EXPECT_LE(pages, c.maxPages);
+    EXPECT_EQ(edit.Text(), c.text + "\r\n") << "the pane keeps its text";
+  }
+}
+
+// Text sized in pixels prints at the point size it has on the screen: as many pages as the
+// same text sized in points, whether the pane's font or the text's own format is in pixels.
+TEST(RichEditPrintTest, PixelSizesPrintAtTheirScreenPointSize) {
+  QString lines;
+  for (int i = 0; i < 150; ++i) lines += QStringLiteral("评语第%1行<br>").arg(i);
+  TempProgramDir dir;
+  auto pagesOf = [&](const std::function<void(TRichEdit&)>& setUp) {
+    TRichEdit edit;
+    setUp(edit);
+    dlg::TDialogScript script;
+    return PdfPages(PrintToPdf(script, edit, dir.file("out.pdf")));
+  };
+  const int pixels = 14;
+  const int inPoints = pagesOf([&](TRichEdit& e) {
+    QFont f(QString::fromUtf8("宋体"));
+    f.setPointSizeF(pixels * 72.0 / e.logicalDpiY());
+    e.setFont(f);
+    e.setHtml(lines);
+  });
+  EXPECT_GE(inPoints, 3);
+  const struct {
+    const char* name;
+    std::function<void(TRichEdit&)> setUp;
+  } cases[] = {
+      {"pane font in pixels",
+       [&](TRichEdit& e) {
+         QFont f(QString::fromUtf8("宋体"));
+         f.setPixelSize(pixels);
+         e.setFont(f);
+         e.setHtml(lines);
+       }},
+      {"text in pixels",
+       [&](TRichEdit& e) {
+         e.setFont(QFont(QString::fromUtf8("宋体")));
+         e.setHtml(QStringLiteral("<span style=\"font-size:%1px\">%2</span>").arg(pixels).arg(lines));
+       }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pagesOf(c.setUp), inPoints) << c.name;
+}
+
 TEST_F(RichEditTest, PrintToAnUnwritablePlaceFails) {
   TempProgramDir dir;
   edit.LinesAdd("a");

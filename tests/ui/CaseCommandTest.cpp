@@ -215,6 +215,49 @@ TEST_F(CaseCommandTest, ViewLoadsTheInputsTheNoteAndCasts) {
   EXPECT_TRUE(script.asked.empty());
 }
 
+// A case whose stored province lies outside the place list shows no province and none of
+// the cities that the case viewed before had: the city list is as at start, and a cast
+// uses the default place.
+TEST_F(CaseCommandTest, ViewingACaseWithAProvinceOutsideTheListClearsTheCities) {
+  WriteFile("dat/dili.ini", G("[北京市]\r\n东城=116:24*39:54\r\n海淀=116:18*39:57\r\n"));
+  ASSERT_EQ(CaseBase.OpenBase(dir.file("dat/LiuRen.db"), false), 0);
+  auto storeAt = [&](const char* name, int prov, int city) {
+    const int id = StoreCase(name, 2004, 2, 29, 23, 5);
+    TRecordData r;
+    EXPECT_TRUE(CaseBase.GetCase(id, r));
+    r.prov = static_cast<std::int16_t>(prov);
+    r.city = static_cast<std::int16_t>(city);
+    EXPECT_EQ(CaseBase.UpdateCase(id, r), 1);
+    return id;
+  };
+  const int beijing = storeAt("北京人", 1, 1);
+  const struct {
+    const char* name;
+    int prov;
+  } cases[] = {{"past the list", 35}, {"far past it", 300}, {"negative", -1}};
+  std::vector<int> ids;
+  for (const auto& c : cases) ids.push_back(storeAt(c.name, c.prov, 1));
+  Open();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    Select(beijing);
+    w->pop_ming_paiClick();
+    ASSERT_EQ(w->CboProv->currentIndex(), 1);
+    ASSERT_EQ(w->CboCity->count(), 2);
+    Select(ids[i]);
+    w->pop_ming_paiClick();
+    EXPECT_EQ(w->CboProv->currentIndex(), -1);
+    ASSERT_EQ(w->CboCity->count(), 1);
+    EXPECT_EQ(U(qtext::ToGbk(w->CboCity->itemText(0))), "未知地");
+    EXPECT_TRUE(w->CityLon.empty());
+    w->BtnPaiClick();
+    ASSERT_TRUE(w->ChartValid);
+    EXPECT_FLOAT_EQ(w->CurrentRecord.lon, 120.0f);
+    EXPECT_FLOAT_EQ(w->CurrentRecord.lat, 30.0f);
+    EXPECT_EQ(U(w->CurrentRecord.addrName), "未知地。");
+  }
+}
+
 // A note with characters GBK has no code for shows them, and an update (存旧) writes them
 // back into the note file; the store's plain comment holds '?' for them as before.
 TEST_F(CaseCommandTest, UpdateKeepsCharactersOutsideGbkInTheNoteFile) {

@@ -1,5 +1,7 @@
 // The category editor: the list with its counts and order, moving items, adding, and the
 // rewrites of delete, rename and move, and what the main window does afterwards.
+#include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QShowEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -496,6 +498,46 @@ TEST_F(EditClassTest, DeletingTheLoadedCasesCategoryOnlyRedisplaysTheTree) {
 }
 
 // Restored from the task bar, the editor keeps its list and what changed in it.
+// The right part of a row, where no text stands: how the row's mark is drawn.
+QImage RowMark(const QImage& list, const QListWidget* l, int row) {
+  const QRect r = l->visualItemRect(l->item(row)).translated(l->viewport()->pos());
+  return list.copy(QRect(r.left() + r.width() * 3 / 5, r.top(), r.width() * 2 / 5 - 2, r.height()));
+}
+
+// Opened with the focus in the list, whose current item is then the first, nothing is
+// drawn marked, and the buttons ask for a choice; a chosen item is drawn marked and is
+// the one the buttons act on. Under the system look and both skins.
+class EditClassLookTest : public EditClassTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EditClassLookTest, OnlyTheChosenItemIsDrawnMarked) {
+  ChooseSkin(GetParam());
+  Fill();
+  Open();
+  TFrmEditClass d(w.get());
+  d.show();
+  d.activateWindow();
+  d.LstClass->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(d.LstClass->hasFocus());
+  ASSERT_EQ(d.LstClass->currentRow(), 0);
+  ASSERT_TRUE(d.LstClass->selectedItems().isEmpty());
+  QImage shown = d.LstClass->grab().toImage();
+  EXPECT_EQ(RowMark(shown, d.LstClass, 0), RowMark(shown, d.LstClass, 1)) << "the first row looks chosen";
+  script.Clear();
+  d.Button2Click();
+  EXPECT_TRUE(script.Asked("请先点击选择一个类别！"));
+
+  d.LstClass->setCurrentRow(2);
+  shown = d.LstClass->grab().toImage();
+  EXPECT_NE(RowMark(shown, d.LstClass, 2), RowMark(shown, d.LstClass, 1)) << "the chosen row looks plain";
+  d.Button2Click();
+  EXPECT_EQ(Names(d)[3], "结婚");
+  d.reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, EditClassLookTest, ::testing::Values("", "Mx1", "Warm"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "SystemLook"); });
+
 TEST_F(EditClassTest, ShownAgainByTheSystemKeepsTheChanges) {
   Fill();
   TFrmEditClass d;

@@ -4,10 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <stdexcept>
 
 #include "UiTestSupport.h"
@@ -109,6 +113,47 @@ TEST_F(HelpTest, FailureToOpenTheDocumentAsksToRetry) {
     EXPECT_EQ(script.asked[0].text, G("请重试一次"));
     EXPECT_EQ(script.asked[0].title, G("重试"));
     EXPECT_EQ(script.asked[0].icon, dlg::iconInformation);
+  }
+  CloseAndFree();
+}
+
+// Opaque pixels of an icon drawn at menu size.
+int DrawnPixels(const QIcon& icon) {
+  const QImage img = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > 128) ++n;
+  return n;
+}
+
+// The tools menu's place table, calendar and help document items and the help window's two
+// pages show an icon each, each its own; the small methods' items show none.
+TEST_F(HelpTest, ToolsItemsAndHelpPagesShowTheirIcons) {
+  Open();
+  TFrmTxtHelp help;
+  const struct {
+    const char* name;
+    QIcon icon;
+    bool shown;
+  } cases[] = {
+      {"经纬度设置", w->mnuT_dili->icon(), true},
+      {"万年历", w->mnuT_wnl->icon(), true},
+      {"小六壬一", w->N13->icon(), false},
+      {"小六壬二", w->N14->icon(), false},
+      {"相关知识", w->mnuT_zhishi->icon(), true},
+      {"使用说明", help.PageControl1->tabIcon(0), true},
+      {"升级改进历史", help.PageControl1->tabIcon(1), true},
+  };
+  std::vector<QImage> seen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(!c.icon.isNull(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_GE(DrawnPixels(c.icon), 16 * 16 / 8);
+    const QImage img = c.icon.pixmap(16, 16).toImage();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), img), 0) << "the same icon as another item";
+    seen.push_back(img);
   }
   CloseAndFree();
 }

@@ -1,6 +1,7 @@
 // The chart and comment panes: save as RTF and text, import, print, the font of the
 // selection and the chart pane's font and colour commands.
 #include <QApplication>
+#include <QKeyEvent>
 
 #include "UiTestSupport.h"
 #include "platform/Files.h"
@@ -98,6 +99,35 @@ TEST_F(PaneTest, PrintToPdfAndItsQuestions) {
   script.PushResult(dlg::idNo);
   w->MenuItem33Click();
   EXPECT_EQ(script.asked.size(), 1u);
+}
+
+// Tab in the chart pane moves the focus on and leaves the chart as it was; in the comment
+// pane it types a tab into the comment.
+TEST_F(PaneTest, TabLeavesTheChartAndIsTypedIntoTheComment) {
+  Open();
+  w->BtnPaiClick();
+  ASSERT_TRUE(w->ChartValid);
+  w->activateWindow();
+  const struct {
+    const char* name;
+    TRichEdit* pane;
+    bool typed;
+  } cases[] = {{"chart pane", w->RedtOut, false}, {"comment pane", w->RedtPingYu, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.pane->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(c.pane->hasFocus());
+    const std::string before = c.pane->Text();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(c.pane, &press);
+    QApplication::sendEvent(c.pane, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(c.pane->Text().find('\t') != std::string::npos, c.typed);
+    EXPECT_EQ(c.pane->Text() == before, !c.typed);
+    EXPECT_EQ(c.pane->hasFocus(), c.typed);
+  }
 }
 
 TEST_F(PaneTest, FontOfTheSelection) {

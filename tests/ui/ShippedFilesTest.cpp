@@ -3,7 +3,10 @@
 // windows that show them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -104,6 +107,25 @@ TEST_F(ShippedFiles, HelpWindowShowsTheUsageNotesAndTheHistory) {
       "2025-1-17  1.3.70版", "", "1：增加两种小六壬排盘法。", "", "2：软件界面字体大小可以改变，更好适应高分屏。", "",
       "=================================================="};
   EXPECT_EQ(Lines(d.Memo4), history);
+}
+
+// A button that the usage notes tell the user to press (“…”按钮) is named by the caption
+// the main window shows on it, not by its hint.
+TEST_F(ShippedFiles, UsageNotesNameButtonsByTheirCaptions) {
+  Open();
+  std::vector<std::string> captions;
+  for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+    if (b->isVisible()) captions.push_back(U(qtext::ToGbk(b->text())));
+  TFrmTxtHelp d;
+  const QString notes = d.Memo2->toPlainText();
+  const QRegularExpression named(QString::fromUtf8("“([^”]+)”按钮"));
+  int seen = 0;
+  for (auto m = named.globalMatch(notes); m.hasNext(); ++seen) {
+    const std::string name = m.next().captured(1).toStdString();
+    EXPECT_NE(std::find(captions.begin(), captions.end(), name), captions.end()) << name;
+  }
+  EXPECT_GE(seen, 3);
+  CloseAndFree();
 }
 
 TEST_F(ShippedFiles, SmallMethodHelpButtonsShowTheirTexts) {

@@ -1,8 +1,8 @@
 // The main window and the small methods' windows as drawn: the year spinner's, the drop-down
-// lists' and the number boxes' arrows, the chart layout's radio dot and the icons of the file
-// dialog and the now buttons under each shipped skin and the system look, the layout items
-// as an exclusive pair, the case tree's horizontal scroll bar, and the columns that blanks
-// line up.
+// lists' and the number boxes' arrows, the menus' radio dots and the icons of the file
+// dialog and the now buttons under each shipped skin and the system look, the menus'
+// exclusive choices as radio groups, the case tree's horizontal scroll bar, and the columns
+// that blanks line up.
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "UiTestSupport.h"
@@ -106,30 +108,52 @@ QRect FirstMark(const QImage& img, const QRect& row) {
   return box;
 }
 
-// The chosen layout item shows a radio dot (round: as wide as high, the same mirrored),
-// not a tick; the other item shows nothing before its caption.
-TEST_P(SkinLookTest, ChosenLayoutItemShowsARadioDot) {
+// Every exclusive choice of the menus: the chart layout (竖盘, 横盘) and the tree's display
+// style and sort order.
+struct RadioGroupCase {
+  const char* name;
+  std::function<QMenu*(TFrmMain*)> menu;
+  std::function<std::vector<QAction*>(TFrmMain*)> items;
+};
+
+const RadioGroupCase kRadioGroups[] = {
+    {"layout", [](TFrmMain* m) { return m->MenuPanDirection; },
+     [](TFrmMain* m) { return std::vector<QAction*>{m->N8, m->N10}; }},
+    {"display style", [](TFrmMain* m) { return m->pMenuShowStyle; },
+     [](TFrmMain* m) { return std::vector<QAction*>{m->N18, m->N19}; }},
+    {"sort order", [](TFrmMain* m) { return m->pMenuShowStyle; },
+     [](TFrmMain* m) { return std::vector<QAction*>{m->N21, m->N22, m->az1, m->za1, m->N23}; }},
+};
+
+// The chosen item of each group shows a radio dot (round: as wide as high, the same
+// mirrored), not a tick or a box; the group's other items show nothing before their caption.
+TEST_P(SkinLookTest, ChosenRadioItemShowsARadioDot) {
   OpenUnder(GetParam());
-  QMenu* menu = w->MenuPanDirection;
-  menu->ensurePolished();
-  menu->adjustSize();
-  for (QAction* item : {w->N8, w->N10}) {
-    SCOPED_TRACE(item->objectName().toStdString());
-    item->trigger();
-    const QImage shown = menu->grab().toImage();
-    const QRect dot = FirstMark(shown, menu->actionGeometry(item));
-    ASSERT_FALSE(dot.isNull());
-    EXPECT_LE(std::abs(dot.width() - dot.height()), 1);
-    EXPECT_LE(dot.width(), 10);
-    const auto dark = DarkPixels(shown, dot);
-    int mirrored = 0;
-    for (const QPoint& p : dark)
-      if (Dark(shown.pixel(dot.left() + dot.right() - p.x(), p.y())) &&
-          Dark(shown.pixel(p.x(), dot.top() + dot.bottom() - p.y())))
-        ++mirrored;
-    EXPECT_GE(mirrored * 10, static_cast<int>(dark.size()) * 9);
-    QAction* other = item == w->N8 ? w->N10 : w->N8;
-    EXPECT_GT(FirstMark(shown, menu->actionGeometry(other)).left(), dot.right() + 2);
+  for (const RadioGroupCase& g : kRadioGroups) {
+    QMenu* menu = g.menu(w.get());
+    menu->ensurePolished();
+    menu->adjustSize();
+    const std::vector<QAction*> items = g.items(w.get());
+    for (QAction* item : items) {
+      SCOPED_TRACE(std::string(g.name) + " " + item->objectName().toStdString());
+      item->trigger();
+      const QImage shown = menu->grab().toImage();
+      const QRect dot = FirstMark(shown, menu->actionGeometry(item));
+      ASSERT_FALSE(dot.isNull());
+      EXPECT_LE(std::abs(dot.width() - dot.height()), 1);
+      EXPECT_LE(dot.width(), 10);
+      const auto dark = DarkPixels(shown, dot);
+      int mirrored = 0;
+      for (const QPoint& p : dark)
+        if (Dark(shown.pixel(dot.left() + dot.right() - p.x(), p.y())) &&
+            Dark(shown.pixel(p.x(), dot.top() + dot.bottom() - p.y())))
+          ++mirrored;
+      EXPECT_GE(mirrored * 10, static_cast<int>(dark.size()) * 9);
+      for (QAction* other : items) {
+        if (other == item) continue;
+        EXPECT_GT(FirstMark(shown, menu->actionGeometry(other)).left(), dot.right() + 2);
+      }
+    }
   }
 }
 
@@ -337,23 +361,25 @@ INSTANTIATE_TEST_SUITE_P(Skins, SkinArrowTest, ::testing::Values("Mx1", "Warm"),
 
 namespace {
 
-// 竖盘 and 横盘: one of the two is always the layout; the menu draws an exclusive
-// group's items as radio items.
-TEST_F(MainWindowTest, PanDirectionItemsAreARadioPair) {
+// One item of each group is always the choice: the menu draws an exclusive group's items
+// as radio items, and choosing an item, the chosen one included, leaves it the only one ticked.
+TEST_F(MainWindowTest, ExclusiveChoicesAreRadioGroups) {
   Open();
-  ASSERT_NE(w->N8->actionGroup(), nullptr);
-  EXPECT_EQ(w->N8->actionGroup(), w->N10->actionGroup());
-  EXPECT_TRUE(w->N8->actionGroup()->isExclusive());
-  const struct {
-    const char* name;
-    QAction* item;
-    bool n8;
-  } steps[] = {{"横盘", w->N10, false}, {"横盘 again", w->N10, false}, {"竖盘", w->N8, true}};
-  for (const auto& s : steps) {
-    SCOPED_TRACE(s.name);
-    s.item->trigger();
-    EXPECT_EQ(w->N8->isChecked(), s.n8);
-    EXPECT_EQ(w->N10->isChecked(), !s.n8);
+  std::vector<QActionGroup*> seen;
+  for (const RadioGroupCase& g : kRadioGroups) {
+    const std::vector<QAction*> items = g.items(w.get());
+    QActionGroup* group = items.front()->actionGroup();
+    ASSERT_NE(group, nullptr) << g.name;
+    EXPECT_TRUE(group->isExclusive()) << g.name;
+    EXPECT_EQ(group->actions().size(), static_cast<qsizetype>(items.size())) << g.name;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), group), 0) << g.name << " shares a group";
+    seen.push_back(group);
+    for (QAction* chosen : {items.back(), items.back(), items.front()}) {
+      SCOPED_TRACE(std::string(g.name) + " " + chosen->objectName().toStdString());
+      EXPECT_EQ(chosen->actionGroup(), group);
+      chosen->trigger();
+      for (QAction* a : items) EXPECT_EQ(a->isChecked(), a == chosen) << a->objectName().toStdString();
+    }
   }
 }
 
