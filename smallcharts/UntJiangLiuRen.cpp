@@ -232,19 +232,22 @@ void SavePicture(QWidget* owner, const QImage& image, dlg::TSaveDialog& dialog) 
   dialog.Filter = G(kSaveFilter);
   dialog.DefaultExt.clear();
   dialog.FilterIndex = 2;
-  if (!dialog.Execute(owner)) return;
-  const bool bmp = dialog.FilterIndex == 1;
-  const std::string ext = bmp ? ".bmp" : ".jpg";
-  std::string name = dialog.FileName;
-  if (!EndsWithNoCase(name, ext)) {
+  bool bmp = false;
+  std::string name;
+  for (;;) {
+    if (!dialog.Execute(owner)) return;
+    bmp = dialog.FilterIndex == 1;
+    const std::string ext = bmp ? ".bmp" : ".jpg";
+    name = dialog.FileName;
+    if (EndsWithNoCase(name, ext)) break;
     name += ext;
     // The dialog asked about the name as typed; the file written is another one.
-    if (files::FileExists(gbk::ToUtf8(name))) {
-      std::vector<char> text(std::strlen(kAskReplace) + name.size() + 1);
-      std::snprintf(text.data(), text.size(), G(kAskReplace).c_str(), name.c_str());
-      if (dlg::MessageBox(owner, text.data(), dialog.Title, dlg::btnYesNo, dlg::iconWarning, 2) != dlg::idYes)
-        return;
-    }
+    if (!files::FileExists(gbk::ToUtf8(name))) break;
+    std::vector<char> text(std::strlen(kAskReplace) + name.size() + 1);
+    std::snprintf(text.data(), text.size(), G(kAskReplace).c_str(), name.c_str());
+    if (dlg::MessageBox(owner, text.data(), dialog.Title, dlg::btnYesNo, dlg::iconWarning, 2) == dlg::idYes) break;
+    // No: back to the dialog with the name and type as chosen, as a system save dialog
+    // stays open for another name.
   }
   const bool ok = bmp ? image.save(QString::fromStdString(gbk::ToUtf8(name)), "BMP")
                       : SaveJpeg(image, gbk::ToUtf8(name), kJpegQuality);
@@ -273,6 +276,28 @@ void PrintPicture(QWidget* owner, const QImage& image, double f, double l) {
 }
 
 }  // namespace picout
+
+namespace smallwin {
+
+namespace {
+// Pixels the memo keeps beside the left panel: about eight characters of the windows'
+// 14-pixel face next to its scroll bar.
+constexpr int kMemoLeastWidth = 160;
+}  // namespace
+
+void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo) {
+  const int w = form->width(), h = form->height(), leftWidth = left->width();
+  left->setGeometry(0, 0, leftWidth, h);
+  controls->setGeometry(0, h - controls->height(), leftWidth, controls->height());
+  memo->setGeometry(leftWidth, 0, std::max(0, w - leftWidth), h);
+}
+
+QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls) {
+  const QRect pic = picture->geometry();
+  return QSize(left->width() + kMemoLeastWidth, pic.bottom() + 1 + pic.top() + controls->height());
+}
+
+}  // namespace smallwin
 
 void LoadResText(const std::string& name, QPlainTextEdit* lines) {
   std::string data;
@@ -381,6 +406,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
   ImgJiang->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { ImgJiangMouseDown(b, x, y); };
 
+  setMinimumSize(smallwin::LeastSize(leftPanel_, ImgJiang, bottomPanel_));
   FormCreate();
   formplace::KeepOnScreen(this);
   formplace::CentreOnScreen(this);
@@ -394,11 +420,7 @@ void TFrmJiangLiuRen::resizeEvent(QResizeEvent* e) {
 }
 
 void TFrmJiangLiuRen::FormResize() {
-  if (!leftPanel_ || !bottomPanel_ || !MeoJiang) return;
-  const int w = width(), h = height();
-  leftPanel_->setGeometry(0, 0, kLeftPanelWidth, h);
-  bottomPanel_->setGeometry(0, h - kBottomPanelHeight, kLeftPanelWidth, kBottomPanelHeight);
-  MeoJiang->setGeometry(kLeftPanelWidth, 0, std::max(0, w - kLeftPanelWidth), h);
+  if (leftPanel_ && bottomPanel_ && MeoJiang) smallwin::DockPanels(this, leftPanel_, bottomPanel_, MeoJiang);
 }
 
 void TFrmJiangLiuRen::FormCreate() {

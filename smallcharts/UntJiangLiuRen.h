@@ -103,12 +103,26 @@ bool SaveJpeg(const QImage& image, const std::string& path, int quality);
 
 void CopyPicture(const QImage& image);
 // Asks for a name (BMP or JPEG, JPEG preselected), appends the extension of the chosen
-// type unless the name already ends in it, saves and says "已保存！".
+// type unless the name already ends in it, saves and says "已保存！". When the name with
+// the extension exists and the user will not replace it, the dialog opens again.
 void SavePicture(QWidget* owner, const QImage& image, dlg::TSaveDialog& dialog);
 // Asks, runs the print dialog and prints the picture on a portrait page.
 void PrintPicture(QWidget* owner, const QImage& image, double f, double l);
 
 }  // namespace picout
+
+namespace smallwin {
+
+// The layout both small methods' windows keep as they are resized: the left panel keeps
+// its width over the window's height, with the picture at its place and the control panel
+// docked at its bottom; the memo fills the rest of the window.
+void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo);
+
+// The least size of such a window: the control panel stays below the picture with the
+// picture's top margin between them, and the memo keeps room for a few characters.
+QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls);
+
+}  // namespace smallwin
 
 // Loads the help text `name` (the program folder's "resources/<name>.txt", GBK) into the
 // box, replacing what it showed.
@@ -165,8 +179,6 @@ class TFrmJiangLiuRen : public QDialog {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  static constexpr int kLeftPanelWidth = 605;
-  static constexpr int kBottomPanelHeight = 115;
   QWidget* leftPanel_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
   TQtJiangCanvas canvas_{Picture};
