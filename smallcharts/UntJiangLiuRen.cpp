@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <csetjmp>
@@ -286,7 +287,10 @@ constexpr int kMemoLeastWidth = 160;
 }  // namespace
 
 void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo) {
-  const int w = form->width(), h = form->height(), leftWidth = left->width();
+  // A window manager keeps a window at its least size, but without one the window can be
+  // made lower still: the panels then keep the layout of the least height and the window
+  // cuts off their foot, so that the controls never rise onto the picture.
+  const int w = form->width(), h = std::max(form->height(), form->minimumHeight()), leftWidth = left->width();
   left->setGeometry(0, 0, leftWidth, h);
   controls->setGeometry(0, h - controls->height(), leftWidth, controls->height());
   memo->setGeometry(leftWidth, 0, std::max(0, w - leftWidth), h);
@@ -295,6 +299,14 @@ void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo) 
 QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls) {
   const QRect pic = picture->geometry();
   return QSize(left->width() + kMemoLeastWidth, pic.bottom() + 1 + pic.top() + controls->height());
+}
+
+void KeepLeastSize(QWidget* form, QSize& refused) {
+  const QSize now = form->size(), least = form->minimumSize();
+  if ((now.width() >= least.width() && now.height() >= least.height()) || !form->isVisible() || now == refused)
+    return;
+  refused = now;
+  QTimer::singleShot(0, form, [form] { form->resize(form->size().expandedTo(form->minimumSize())); });
 }
 
 }  // namespace smallwin
@@ -417,6 +429,7 @@ TFrmJiangLiuRen::~TFrmJiangLiuRen() { delete memo_; }
 void TFrmJiangLiuRen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   FormResize();
+  smallwin::KeepLeastSize(this, refusedSize_);
 }
 
 void TFrmJiangLiuRen::FormResize() {

@@ -115,12 +115,20 @@ namespace smallwin {
 
 // The layout both small methods' windows keep as they are resized: the left panel keeps
 // its width over the window's height, with the picture at its place and the control panel
-// docked at its bottom; the memo fills the rest of the window.
+// docked at its bottom; the memo fills the rest of the window. Below the window's least
+// height the panels keep the layout of that height.
 void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo);
 
 // The least size of such a window: the control panel stays below the picture with the
 // picture's top margin between them, and the memo keeps room for a few characters.
 QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls);
+
+// Called on every resize of a shown window: a size below the window's least size, which
+// an X server without a window manager lets through, is answered by growing the window
+// back to its least size, as a window manager would keep it. `refused` remembers the last
+// size so answered: when the system gives that size again it insists (a window manager
+// that sets the size itself), and the window stays so rather than ask again and again.
+void KeepLeastSize(QWidget* form, QSize& refused);
 
 }  // namespace smallwin
 
@@ -181,6 +189,7 @@ class TFrmJiangLiuRen : public QDialog {
  private:
   QWidget* leftPanel_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
+  QSize refusedSize_;
   TQtJiangCanvas canvas_{Picture};
   TQtJiangMemo* memo_ = nullptr;
   void Cast(JiangLiuRenInput& r);

@@ -60,6 +60,7 @@ class TFrmYangLiuRen : public QDialog {
  private:
   QWidget* leftPanel_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
+  QSize refusedSize_;
   void SetDateControls();
 };
 

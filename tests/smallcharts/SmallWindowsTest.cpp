@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -235,31 +236,48 @@ TEST(SmallWindows, ResizingKeepsTheMemoFullAndThePanelDocked) {
 }
 
 // Shrunk as far as it goes, neither window lets its control panel reach the picture, and
-// every control and the memo stay whole inside the window.
+// every control and the memo stay whole inside the window. A window shrunk from outside,
+// as an X server without a window manager lets it be, grows back to its least size; when
+// the system insists on the smaller size, the window keeps the layout of its least size
+// and cuts off its foot.
 TEST(SmallWindows, ShrunkWindowsKeepThePanelClearOfThePicture) {
+  enum How { ByTheProgram, FromOutside, FromOutsideInsisting };
   for (const Layout& l : kLayouts) {
-    auto w = l.make();
-    w->show();
-    QApplication::processEvents();
-    for (const QSize& s : {QSize(700, 450), QSize(1, 1)}) {
-      SCOPED_TRACE(std::string(l.name) + " " + std::to_string(s.width()) + "x" + std::to_string(s.height()));
-      w->resize(s);
+    for (How how : {ByTheProgram, FromOutside, FromOutsideInsisting}) {
+      auto w = l.make();
+      w->show();
       QApplication::processEvents();
-      EXPECT_LE(w->width(), l.design.width());
-      EXPECT_LE(w->height(), l.design.height());
+      const QSize s(700, 450);
+      SCOPED_TRACE(std::string(l.name) + " " + std::to_string(how));
+      if (how == ByTheProgram) {
+        w->resize(s);
+      } else {
+        w->windowHandle()->resize(s);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (how == FromOutsideInsisting) w->windowHandle()->resize(s);
+      }
+      QApplication::processEvents();
+      QApplication::processEvents();
+      const QSize least = w->minimumSize();
+      EXPECT_LE(least.width(), l.design.width());
+      EXPECT_LE(least.height(), l.design.height());
+      EXPECT_EQ(w->size(), how == FromOutsideInsisting ? s : least);
       QWidget* picture = l.picture_(w.get());
       const QRect pic(picture->mapTo(w.get(), QPoint(0, 0)), picture->size());
       QWidget* panel = l.panelControl(w.get())->parentWidget();
       const QRect onWindow(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
       EXPECT_GE(onWindow.top(), pic.bottom() + 1 + pic.top()) << "the picture's margin below it";
-      EXPECT_EQ(onWindow.bottom(), w->height() - 1) << "docked at the bottom";
+      EXPECT_EQ(onWindow.bottom(), least.height() - 1) << "docked at the bottom of the least size";
       for (QWidget* c : panel->findChildren<QWidget*>()) {
         if (!c->isVisibleTo(panel) || c->parentWidget() != panel) continue;
         EXPECT_TRUE(panel->rect().contains(c->geometry())) << c->metaObject()->className();
       }
-      QWidget* memo = l.memo(w.get());
-      EXPECT_GE(memo->width(), 150) << "the memo keeps room for text";
-      EXPECT_TRUE(w->rect().contains(memo->geometry()));
+      if (how != FromOutsideInsisting) {
+        QWidget* memo = l.memo(w.get());
+        EXPECT_GE(memo->width(), 150) << "the memo keeps room for text";
+        EXPECT_TRUE(w->rect().contains(memo->geometry()));
+      }
     }
   }
 }
