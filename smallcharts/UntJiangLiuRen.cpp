@@ -301,11 +301,17 @@ QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls) {
   return QSize(left->width() + kMemoLeastWidth, pic.bottom() + 1 + pic.top() + controls->height());
 }
 
-void KeepLeastSize(QWidget* form, QSize& refused) {
+void KeepLeastSize(QWidget* form, int& grownBack) {
+  // A window manager that sets the size itself answers every growing back with the smaller
+  // size again; after a few answers the window gives in rather than ask for ever.
+  constexpr int kMaxGrowBacks = 3;
   const QSize now = form->size(), least = form->minimumSize();
-  if ((now.width() >= least.width() && now.height() >= least.height()) || !form->isVisible() || now == refused)
+  if (now.width() >= least.width() && now.height() >= least.height()) {
+    if (now != least) grownBack = 0;  // a size of the user's own: the next shrink is answered afresh
     return;
-  refused = now;
+  }
+  if (!form->isVisible() || grownBack >= kMaxGrowBacks) return;
+  ++grownBack;
   QTimer::singleShot(0, form, [form] { form->resize(form->size().expandedTo(form->minimumSize())); });
 }
 
@@ -429,7 +435,7 @@ TFrmJiangLiuRen::~TFrmJiangLiuRen() { delete memo_; }
 void TFrmJiangLiuRen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   FormResize();
-  smallwin::KeepLeastSize(this, refusedSize_);
+  smallwin::KeepLeastSize(this, grownBack_);
 }
 
 void TFrmJiangLiuRen::FormResize() {

@@ -125,10 +125,10 @@ QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls);
 
 // Called on every resize of a shown window: a size below the window's least size, which
 // an X server without a window manager lets through, is answered by growing the window
-// back to its least size, as a window manager would keep it. `refused` remembers the last
-// size so answered: when the system gives that size again it insists (a window manager
-// that sets the size itself), and the window stays so rather than ask again and again.
-void KeepLeastSize(QWidget* form, QSize& refused);
+// back to its least size, as a window manager would keep it. `grownBack` counts the
+// answers since the window last had a larger size of the user's own; after a few the
+// system is taken to insist, and the window stays as it is made.
+void KeepLeastSize(QWidget* form, int& grownBack);
 
 }  // namespace smallwin
 
@@ -189,7 +189,7 @@ class TFrmJiangLiuRen : public QDialog {
  private:
   QWidget* leftPanel_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
-  QSize refusedSize_;
+  int grownBack_ = 0;
   TQtJiangCanvas canvas_{Picture};
   TQtJiangMemo* memo_ = nullptr;
   void Cast(JiangLiuRenInput& r);

@@ -123,7 +123,7 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
 void TFrmYangLiuRen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   FormResize();
-  smallwin::KeepLeastSize(this, refusedSize_);
+  smallwin::KeepLeastSize(this, grownBack_);
 }
 
 void TFrmYangLiuRen::FormResize() {

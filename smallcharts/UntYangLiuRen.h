@@ -60,7 +60,7 @@ class TFrmYangLiuRen : public QDialog {
  private:
   QWidget* leftPanel_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
-  QSize refusedSize_;
+  int grownBack_ = 0;
   void SetDateControls();
 };
 

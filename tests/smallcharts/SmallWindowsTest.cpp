@@ -237,32 +237,37 @@ TEST(SmallWindows, ResizingKeepsTheMemoFullAndThePanelDocked) {
 
 // Shrunk as far as it goes, neither window lets its control panel reach the picture, and
 // every control and the memo stay whole inside the window. A window shrunk from outside,
-// as an X server without a window manager lets it be, grows back to its least size; when
-// the system insists on the smaller size, the window keeps the layout of its least size
-// and cuts off its foot.
+// as an X server without a window manager lets it be, grows back to its least size, each
+// time it is asked again; when the system insists on the smaller size, the window keeps
+// the layout of its least size and cuts off its foot.
 TEST(SmallWindows, ShrunkWindowsKeepThePanelClearOfThePicture) {
-  enum How { ByTheProgram, FromOutside, FromOutsideInsisting };
+  struct How {
+    const char* what;
+    int fromOutside;  // times the window is shrunk from outside; 0: by the program
+    bool staysSmall;
+  };
+  const How hows[] = {{"by the program", 0, false},
+                      {"from outside", 1, false},
+                      {"from outside again", 2, false},
+                      {"from outside, insisting", 4, true}};
   for (const Layout& l : kLayouts) {
-    for (How how : {ByTheProgram, FromOutside, FromOutsideInsisting}) {
+    for (const How& how : hows) {
       auto w = l.make();
       w->show();
       QApplication::processEvents();
       const QSize s(700, 450);
-      SCOPED_TRACE(std::string(l.name) + " " + std::to_string(how));
-      if (how == ByTheProgram) {
-        w->resize(s);
-      } else {
+      SCOPED_TRACE(std::string(l.name) + " " + how.what);
+      if (how.fromOutside == 0) w->resize(s);
+      for (int i = 0; i < how.fromOutside; ++i) {
         w->windowHandle()->resize(s);
         QApplication::processEvents();
         QApplication::processEvents();
-        if (how == FromOutsideInsisting) w->windowHandle()->resize(s);
       }
-      QApplication::processEvents();
       QApplication::processEvents();
       const QSize least = w->minimumSize();
       EXPECT_LE(least.width(), l.design.width());
       EXPECT_LE(least.height(), l.design.height());
-      EXPECT_EQ(w->size(), how == FromOutsideInsisting ? s : least);
+      EXPECT_EQ(w->size(), how.staysSmall ? s : least);
       QWidget* picture = l.picture_(w.get());
       const QRect pic(picture->mapTo(w.get(), QPoint(0, 0)), picture->size());
       QWidget* panel = l.panelControl(w.get())->parentWidget();
@@ -273,7 +278,7 @@ TEST(SmallWindows, ShrunkWindowsKeepThePanelClearOfThePicture) {
         if (!c->isVisibleTo(panel) || c->parentWidget() != panel) continue;
         EXPECT_TRUE(panel->rect().contains(c->geometry())) << c->metaObject()->className();
       }
-      if (how != FromOutsideInsisting) {
+      if (!how.staysSmall) {
         QWidget* memo = l.memo(w.get());
         EXPECT_GE(memo->width(), 150) << "the memo keeps room for text";
         EXPECT_TRUE(w->rect().contains(memo->geometry()));
