@@ -7,7 +7,8 @@ program, so the file opens with a banner there.
 Input: the attribute table below (palaces, spirits, kin, stars) and the phrases written
 for it. Every row is composed from the attributes of what it speaks about, and the script
 refuses to write when a row contradicts them (a fast palace called slow, a warning spirit
-without a warning, a row that does not open as the program expects).
+without a warning, a spirit's force that the two elements strengthen called steady or
+weak, a row that does not open as the program expects).
 
 Usage: python3 tools/gen_jiangren_texts.py > resources/program/resources/JiangRen.txt
        python3 tools/gen_jiangren_texts.py --check resources/program/resources/JiangRen.txt

@@ -198,9 +198,9 @@ struct Layout {
   const char* name;
   QSize design;
   int leftWidth, panelHeight;
-  QRect picture;
+  QRect pictureRect;
   std::function<std::unique_ptr<QWidget>()> make;
-  std::function<QWidget*(QWidget*)> memo, panelControl, picture_;
+  std::function<QWidget*(QWidget*)> memo, panelControl, pictureBox;  // panelControl: a control on the panel
 };
 
 const Layout kLayouts[] = {
@@ -230,7 +230,7 @@ TEST(SmallWindows, ResizingKeepsTheMemoFullAndThePanelDocked) {
       const QRect onWindow(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
       EXPECT_EQ(onWindow, QRect(0, s.height() - l.panelHeight, l.leftWidth, l.panelHeight))
           << "the panel stays at the bottom";
-      EXPECT_EQ(l.picture_(w.get())->geometry(), l.picture) << "the picture keeps its place and size";
+      EXPECT_EQ(l.pictureBox(w.get())->geometry(), l.pictureRect) << "the picture keeps its place and size";
     }
   }
 }
@@ -268,7 +268,7 @@ TEST(SmallWindows, ShrunkWindowsKeepThePanelClearOfThePicture) {
       EXPECT_LE(least.width(), l.design.width());
       EXPECT_LE(least.height(), l.design.height());
       EXPECT_EQ(w->size(), how.staysSmall ? s : least);
-      QWidget* picture = l.picture_(w.get());
+      QWidget* picture = l.pictureBox(w.get());
       const QRect pic(picture->mapTo(w.get(), QPoint(0, 0)), picture->size());
       QWidget* panel = l.panelControl(w.get())->parentWidget();
       const QRect onWindow(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
