@@ -1,5 +1,7 @@
 #include "platform/Rtf.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -74,6 +76,67 @@ int CharsetCodePage(int charset) {
 }
 
 bool IsDoubleByteCodePage(int cp) { return cp == 932 || cp == 949 || cp == 950 || cp == 1361; }
+
+// A byte that starts a two-byte character of a double-byte code page; in 932 the bytes
+// A1..DF are half-width katakana of one byte.
+bool IsLeadByte(int cp, unsigned char b) {
+  if (cp == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return b >= 0x81 && b <= 0xFE;
+}
+
+// Characters of the code pages other than GBK, through the C library's converters, each
+// opened on first use and kept for the document being read.
+class CodePageDecoder {
+ public:
+  CodePageDecoder() = default;
+  CodePageDecoder(const CodePageDecoder&) = delete;
+  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+  ~CodePageDecoder() {
+    for (auto& [cp, cd] : converters_)
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+
+  // The code point of one character given as its bytes; 0 when the code page has no
+  // converter here or the bytes are no character of it.
+  std::uint32_t Decode(int cp, std::string_view bytes) {
+    iconv_t cd = Converter(cp);
+    if (cd == reinterpret_cast<iconv_t>(-1) || bytes.empty()) return 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[4] = {};
+    const std::size_t n = std::min(bytes.size(), sizeof in);
+    std::copy_n(bytes.begin(), n, in);
+    char out[8] = {};
+    char* ip = in;
+    char* op = out;
+    std::size_t inLeft = n, outLeft = sizeof out;
+    if (iconv(cd, &ip, &inLeft, &op, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+        outLeft != sizeof out - 4)
+      return 0;
+    const std::uint32_t u = static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
+                            static_cast<unsigned char>(out[2]) << 16 |
+                            static_cast<std::uint32_t>(static_cast<unsigned char>(out[3])) << 24;
+    return u <= 0x10FFFF ? u : 0;
+  }
+
+ private:
+  iconv_t Converter(int cp) {
+    const auto it = converters_.find(cp);
+    if (it != converters_.end()) return it->second;
+    std::string name;
+    switch (cp) {
+      case 10000: name = "MACINTOSH"; break;
+      case 1361: name = "JOHAB"; break;
+      case 28591: name = "ISO-8859-1"; break;
+      default:
+        if (cp > 0 && cp < 100000) name = "CP" + std::to_string(cp);
+    }
+    iconv_t cd = name.empty() ? reinterpret_cast<iconv_t>(-1) : iconv_open("UTF-32LE", name.c_str());
+    converters_.emplace(cp, cd);
+    return cd;
+  }
+
+  std::map<int, iconv_t> converters_;
+};
 
 bool SameAsciiNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -543,7 +606,10 @@ class Reader {
       s.dest = Dest::Skip;
       return;
     }
-    if (kw != kwU) FlushHigh();
+    // A character beyond U+FFFF comes as two \u words, and writers put others between the
+    // halves (LibreOffice a \ucN for the fallback of the second): only text or a change of
+    // destination ends a waiting first half.
+    if (kw == kwFonttbl || kw == kwColortbl || kw == kwSkipDest) FlushHigh();
     FlushLead();
     const int iparam = static_cast<int>(std::clamp<long long>(param, -kParamCap, kParamCap));
 
@@ -680,7 +746,6 @@ class Reader {
       return;
     }
     if (d == Dest::FontTable && b == ';' && !escaped) {
-      FlushLead();
       EndFontEntry();
       return;
     }
@@ -690,12 +755,11 @@ class Reader {
       const unsigned char lead = lead_;
       lead_ = 0;
       if (leadCp_ == cp && (cp == 936 ? gbk::IsTrailByte(b) : b >= 0x40)) {
-        if (cp == 936) {
-          const char pair[2] = {char(lead), char(b)};
+        const char pair[2] = {char(lead), char(b)};
+        if (cp == 936)
           Emit(std::string_view(pair, 2));
-        } else {
-          Emit("?");  // a double-byte character of a code page this program cannot decode
-        }
+        else
+          OtherCodePage(cp, std::string_view(pair, 2));
         return;
       }
       Emit("?");
@@ -708,12 +772,15 @@ class Reader {
       Emit(std::string_view(&one, 1));
       return;
     }
+    const char one = char(b);
     if (cp == 936 || IsDoubleByteCodePage(cp)) {
-      if (b >= 0x81 && b <= 0xFE) {
+      if (cp == 936 ? b >= 0x81 && b <= 0xFE : IsLeadByte(cp, b)) {
         lead_ = b;
         leadCp_ = cp;
-      } else {
+      } else if (cp == 936) {
         Emit("?");
+      } else {
+        OtherCodePage(cp, std::string_view(&one, 1));
       }
       return;
     }
@@ -724,7 +791,19 @@ class Reader {
         return;
       }
     }
-    Emit("?");
+    OtherCodePage(cp, std::string_view(&one, 1));
+  }
+
+  // A character of a code page other than GBK. A font name is read in its entry's own code
+  // page (LibreOffice writes 宋体 in Shift-JIS under \fcharset128), so the document keeps
+  // its font; text in such a code page keeps its place as "?", as writers give the
+  // characters themselves as \uN.
+  void OtherCodePage(int cp, std::string_view bytes) {
+    const std::uint32_t u = St().dest == Dest::FontTable ? decoder_.Decode(cp, bytes) : 0;
+    if (u >= 0x20)
+      EmitCodePoint(u);
+    else
+      Emit("?");
   }
 
   void FlushLead() {
@@ -846,6 +925,8 @@ class Reader {
   }
 
   void EndFontEntry() {
+    FlushLead();
+    FlushHigh();
     const std::size_t first = fontName_.find_first_not_of(' ');
     if (first == std::string::npos) {
       fontName_.clear();
@@ -887,6 +968,7 @@ class Reader {
   std::vector<TColor> colors_;
   int red_ = -1, green_ = -1, blue_ = -1;
   std::unordered_map<std::uint32_t, std::string> unicodeCache_;
+  CodePageDecoder decoder_;
 };
 
 }  // namespace

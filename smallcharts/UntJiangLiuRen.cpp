@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <csetjmp>
@@ -232,19 +233,22 @@ void SavePicture(QWidget* owner, const QImage& image, dlg::TSaveDialog& dialog) 
   dialog.Filter = G(kSaveFilter);
   dialog.DefaultExt.clear();
   dialog.FilterIndex = 2;
-  if (!dialog.Execute(owner)) return;
-  const bool bmp = dialog.FilterIndex == 1;
-  const std::string ext = bmp ? ".bmp" : ".jpg";
-  std::string name = dialog.FileName;
-  if (!EndsWithNoCase(name, ext)) {
+  bool bmp = false;
+  std::string name;
+  for (;;) {
+    if (!dialog.Execute(owner)) return;
+    bmp = dialog.FilterIndex == 1;
+    const std::string ext = bmp ? ".bmp" : ".jpg";
+    name = dialog.FileName;
+    if (EndsWithNoCase(name, ext)) break;
     name += ext;
     // The dialog asked about the name as typed; the file written is another one.
-    if (files::FileExists(gbk::ToUtf8(name))) {
-      std::vector<char> text(std::strlen(kAskReplace) + name.size() + 1);
-      std::snprintf(text.data(), text.size(), G(kAskReplace).c_str(), name.c_str());
-      if (dlg::MessageBox(owner, text.data(), dialog.Title, dlg::btnYesNo, dlg::iconWarning, 2) != dlg::idYes)
-        return;
-    }
+    if (!files::FileExists(gbk::ToUtf8(name))) break;
+    std::vector<char> text(std::strlen(kAskReplace) + name.size() + 1);
+    std::snprintf(text.data(), text.size(), G(kAskReplace).c_str(), name.c_str());
+    if (dlg::MessageBox(owner, text.data(), dialog.Title, dlg::btnYesNo, dlg::iconWarning, 2) == dlg::idYes) break;
+    // No: back to the dialog with the name and type as chosen, as a system save dialog
+    // stays open for another name.
   }
   const bool ok = bmp ? image.save(QString::fromStdString(gbk::ToUtf8(name)), "BMP")
                       : SaveJpeg(image, gbk::ToUtf8(name), kJpegQuality);
@@ -273,6 +277,45 @@ void PrintPicture(QWidget* owner, const QImage& image, double f, double l) {
 }
 
 }  // namespace picout
+
+namespace smallwin {
+
+namespace {
+// Pixels the memo keeps beside the left panel: about eight characters of the windows'
+// 14-pixel face next to its scroll bar.
+constexpr int kMemoLeastWidth = 160;
+}  // namespace
+
+void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo) {
+  // A window manager keeps a window at its least size, but without one the window can be
+  // made lower still: the panels then keep the layout of the least height and the window
+  // cuts off their foot, so that the controls never rise onto the picture.
+  const int w = form->width(), h = std::max(form->height(), form->minimumHeight()), leftWidth = left->width();
+  left->setGeometry(0, 0, leftWidth, h);
+  controls->setGeometry(0, h - controls->height(), leftWidth, controls->height());
+  memo->setGeometry(leftWidth, 0, std::max(0, w - leftWidth), h);
+}
+
+QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls) {
+  const QRect pic = picture->geometry();
+  return QSize(left->width() + kMemoLeastWidth, pic.bottom() + 1 + pic.top() + controls->height());
+}
+
+void KeepLeastSize(QWidget* form, int& grownBack) {
+  // A window manager that sets the size itself answers every growing back with the smaller
+  // size again; after a few answers the window gives in rather than ask for ever.
+  constexpr int kMaxGrowBacks = 3;
+  const QSize now = form->size(), least = form->minimumSize();
+  if (now.width() >= least.width() && now.height() >= least.height()) {
+    if (now != least) grownBack = 0;  // a size of the user's own: the next shrink is answered afresh
+    return;
+  }
+  if (!form->isVisible() || grownBack >= kMaxGrowBacks) return;
+  ++grownBack;
+  QTimer::singleShot(0, form, [form] { form->resize(form->size().expandedTo(form->minimumSize())); });
+}
+
+}  // namespace smallwin
 
 void LoadResText(const std::string& name, QPlainTextEdit* lines) {
   std::string data;
@@ -381,6 +424,7 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
   ImgJiang->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { ImgJiangMouseDown(b, x, y); };
 
+  setMinimumSize(smallwin::LeastSize(leftPanel_, ImgJiang, bottomPanel_));
   FormCreate();
   formplace::KeepOnScreen(this);
   formplace::CentreOnScreen(this);
@@ -391,14 +435,11 @@ TFrmJiangLiuRen::~TFrmJiangLiuRen() { delete memo_; }
 void TFrmJiangLiuRen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   FormResize();
+  smallwin::KeepLeastSize(this, grownBack_);
 }
 
 void TFrmJiangLiuRen::FormResize() {
-  if (!leftPanel_ || !bottomPanel_ || !MeoJiang) return;
-  const int w = width(), h = height();
-  leftPanel_->setGeometry(0, 0, kLeftPanelWidth, h);
-  bottomPanel_->setGeometry(0, h - kBottomPanelHeight, kLeftPanelWidth, kBottomPanelHeight);
-  MeoJiang->setGeometry(kLeftPanelWidth, 0, std::max(0, w - kLeftPanelWidth), h);
+  if (leftPanel_ && bottomPanel_ && MeoJiang) smallwin::DockPanels(this, leftPanel_, bottomPanel_, MeoJiang);
 }
 
 void TFrmJiangLiuRen::FormCreate() {

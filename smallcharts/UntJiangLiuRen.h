@@ -103,12 +103,34 @@ bool SaveJpeg(const QImage& image, const std::string& path, int quality);
 
 void CopyPicture(const QImage& image);
 // Asks for a name (BMP or JPEG, JPEG preselected), appends the extension of the chosen
-// type unless the name already ends in it, saves and says "已保存！".
+// type unless the name already ends in it, saves and says "已保存！". When the name with
+// the extension exists and the user will not replace it, the dialog opens again.
 void SavePicture(QWidget* owner, const QImage& image, dlg::TSaveDialog& dialog);
 // Asks, runs the print dialog and prints the picture on a portrait page.
 void PrintPicture(QWidget* owner, const QImage& image, double f, double l);
 
 }  // namespace picout
+
+namespace smallwin {
+
+// The layout both small methods' windows keep as they are resized: the left panel keeps
+// its width over the window's height, with the picture at its place and the control panel
+// docked at its bottom; the memo fills the rest of the window. Below the window's least
+// height the panels keep the layout of that height.
+void DockPanels(QWidget* form, QWidget* left, QWidget* controls, QWidget* memo);
+
+// The least size of such a window: the control panel stays below the picture with the
+// picture's top margin between them, and the memo keeps room for a few characters.
+QSize LeastSize(QWidget* left, QWidget* picture, QWidget* controls);
+
+// Called on every resize of a shown window: a size below the window's least size, which
+// an X server without a window manager lets through, is answered by growing the window
+// back to its least size, as a window manager would keep it. `grownBack` counts the
+// answers since the window last had a larger size of the user's own; after a few the
+// system is taken to insist, and the window stays as it is made.
+void KeepLeastSize(QWidget* form, int& grownBack);
+
+}  // namespace smallwin
 
 // Loads the help text `name` (the program folder's "resources/<name>.txt", GBK) into the
 // box, replacing what it showed.
@@ -165,10 +187,9 @@ class TFrmJiangLiuRen : public QDialog {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  static constexpr int kLeftPanelWidth = 605;
-  static constexpr int kBottomPanelHeight = 115;
   QWidget* leftPanel_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
+  int grownBack_ = 0;
   TQtJiangCanvas canvas_{Picture};
   TQtJiangMemo* memo_ = nullptr;
   void Cast(JiangLiuRenInput& r);

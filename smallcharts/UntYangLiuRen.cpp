@@ -38,16 +38,18 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
   QFont f(Q("宋体"));
   f.setPixelSize(14);
   setFont(f);
-  setFixedSize(967, 645);
+  resize(967, 645);
   Picture.fill(Qt::white);
 
   auto* left = new QWidget(this);
+  leftPanel_ = left;
   left->setGeometry(0, 0, 633, 645);
   ImgYang = new TPictureBox(Picture, left);
   ImgYang->setObjectName(QStringLiteral("ImgYang"));
   ImgYang->setGeometry(8, 8, 617, 521);
 
   auto* bottom = new QWidget(left);
+  bottomPanel_ = bottom;
   bottom->setGeometry(0, 645 - 65, 633, 65);
   SbtoNow = new QToolButton(bottom);
   SbtoNow->setObjectName(QStringLiteral("SbtoNow"));
@@ -112,8 +114,20 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
   connect(MenuItem6, &QAction::triggered, this, [this] { MenuItem6Click(); });
   connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
 
+  setMinimumSize(smallwin::LeastSize(leftPanel_, ImgYang, bottomPanel_));
   FormCreate();
+  formplace::KeepOnScreen(this);
   formplace::CentreOnScreen(this);
+}
+
+void TFrmYangLiuRen::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  FormResize();
+  smallwin::KeepLeastSize(this, grownBack_);
+}
+
+void TFrmYangLiuRen::FormResize() {
+  if (leftPanel_ && bottomPanel_ && MeoYang) smallwin::DockPanels(this, leftPanel_, bottomPanel_, MeoYang);
 }
 
 bool TFrmYangLiuRen::GetNowLunar(DateTimeRec& lunar) {

@@ -25,7 +25,7 @@ class TFrmYangLiuRen : public QDialog {
 
   QImage Picture{617, 521, QImage::Format_RGB32};
   TPictureBox* ImgYang;
-  QPlainTextEdit* MeoYang;
+  QPlainTextEdit* MeoYang = nullptr;
   QToolButton* SbtoNow;
   QComboBox *CboY, *CboM, *CboD, *CboH, *CboStyle;
   QPushButton* BtnJiang;  // 起课
@@ -50,7 +50,17 @@ class TFrmYangLiuRen : public QDialog {
   void MenuItem6Click();
   void MenuItem7Click();
 
+  // The left panel keeps its width and the full height with the controls docked at its
+  // bottom; the memo takes the rest of the window.
+  void FormResize();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  QWidget* leftPanel_ = nullptr;
+  QWidget* bottomPanel_ = nullptr;
+  int grownBack_ = 0;
   void SetDateControls();
 };
 

@@ -7,7 +7,8 @@ program, so the file opens with a banner there.
 Input: the attribute table below (palaces, spirits, kin, stars) and the phrases written
 for it. Every row is composed from the attributes of what it speaks about, and the script
 refuses to write when a row contradicts them (a fast palace called slow, a warning spirit
-without a warning, a row that does not open as the program expects).
+without a warning, a spirit's force that the two elements strengthen called steady or
+weak, a row that does not open as the program expects).
 
 Usage: python3 tools/gen_jiangren_texts.py > resources/program/resources/JiangRen.txt
        python3 tools/gen_jiangren_texts.py --check resources/program/resources/JiangRen.txt
@@ -206,6 +207,22 @@ LESSON_QIN_GONG = [
      "长辈关照，文书顺利通过", "文书消息不实，房产契约防落空"],
 ]
 
+# How the palace's element bears on the spirit's nature in a lesson: True where the nature
+# grows, False where it is spent or held down. A palace of the spirit's own element backs
+# it as its own force does, so the matter grows there as in a generating palace.
+LESSON_RELATIONS = {
+    "same": True,
+    "palace_generates": True,
+    "spirit_overcomes": True,
+    "spirit_generates": False,
+    "palace_overcomes": False,
+}
+# The sentence on the spirit's force says which way it goes, and never the other; a force
+# that grows is not called steady either.
+STRONGER_WORDS = ["更强", "更加", "上风"]
+WEAKER_WORDS = ["稍弱", "折扣"]
+STEADY_WORDS = ["平稳"]
+
 # Words that contradict a palace's pace; a row or phrase that speaks for the palace must
 # not use them.
 SLOW_WORDS = ["慢", "迟", "拖", "缓", "等待", "耐心"]
@@ -252,19 +269,30 @@ def row_ri_shi(d, s):
             f"{verdict_ri_shi(d, s)}；{relation_ri_shi(d, s)}。")
 
 
+def lesson_relation(se, pe):
+    """How the palace's element stands to the spirit's: a key of LESSON_RELATIONS."""
+    if se == pe:
+        return "same"
+    if generates(pe, se):
+        return "palace_generates"
+    if generates(se, pe):
+        return "spirit_generates"
+    if overcomes(pe, se):
+        return "palace_overcomes"
+    return "spirit_overcomes"
+
+
 def strength_lesson(sp, p):
     """The spirit's force in the palace, from the two elements (lessons)."""
     se, pe = SPIRITS[sp]["element"], PALACES[p]["element"]
     name, short = SPIRITS[sp]["name"], SPIRITS[sp]["short"]
-    if se == pe:
-        return f"神与宫同属{el(se)}，{short}的力量平稳"
-    if generates(pe, se):
-        return f"{el(pe)}生{el(se)}，{name}得宫气扶助，{short}更加明显"
-    if generates(se, pe):
-        return f"{el(se)}生{el(pe)}，{name}之力泄入宫中，{short}稍弱"
-    if overcomes(pe, se):
-        return f"{el(pe)}克{el(se)}，{name}受本宫制约，{short}打了折扣"
-    return f"{el(se)}克{el(pe)}，{name}制住本宫，{short}占了上风"
+    return {
+        "same": f"神与宫同属{el(se)}，同气相助，{short}的力量更强",
+        "palace_generates": f"{el(pe)}生{el(se)}，{name}得宫气扶助，{short}更加明显",
+        "spirit_generates": f"{el(se)}生{el(pe)}，{name}之力泄入宫中，{short}稍弱",
+        "palace_overcomes": f"{el(pe)}克{el(se)}，{name}受本宫制约，{short}打了折扣",
+        "spirit_overcomes": f"{el(se)}克{el(pe)}，{name}制住本宫，{short}占了上风",
+    }[lesson_relation(se, pe)]
 
 
 def strength_person(sp, p):
@@ -403,8 +431,17 @@ def check(secs):
         if not by["LiuShenDef"][sp].startswith(SPIRITS[sp]["name"] + ":"):
             fail("LiuShenDef", sp, "opening")
         for p in range(6):
-            if not by["LiuShen_Di"][sp * 6 + p].startswith(SPIRITS[sp]["name"] + "临" + PALACES[p]["name"]):
+            row = by["LiuShen_Di"][sp * 6 + p]
+            if not row.startswith(SPIRITS[sp]["name"] + "临" + PALACES[p]["name"]):
                 fail("LiuShen_Di", sp * 6 + p, "opening")
+            # The last sentence weighs the spirit's force in the palace.
+            force = row.rstrip("。").rsplit("。", 1)[-1]
+            relation = lesson_relation(SPIRITS[sp]["element"], PALACES[p]["element"])
+            want, against = ((STRONGER_WORDS, WEAKER_WORDS + STEADY_WORDS) if LESSON_RELATIONS[relation]
+                             else (WEAKER_WORDS, STRONGER_WORDS))
+            if not any(w in force for w in want) or any(w in force for w in against):
+                grows = "grows" if LESSON_RELATIONS[relation] else "does not grow"
+                fail("LiuShen_Di", sp * 6 + p, f"the spirit's force {grows} ({relation}): '{force}'")
     return problems
 
 

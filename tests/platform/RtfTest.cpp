@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"UnicodeNegative", R"({\rtf1 \u-248?})", "\xEF\xBC\x88"},  // U+FF08
         PlainCase{"FallbackEndsAtGroup", R"({\rtf1\uc3 {\u20013 ab}c})", "中c"},
         PlainCase{"SurrogatePairWithoutGbkForm", R"({\rtf1 \u-10179?\u-8704?x})", "?x"},
+        // One character beyond U+FFFF is one '?', however the writer spaced its halves.
+        PlainCase{"SurrogatePairAcrossUc", R"({\rtf1 a\uc0 \u55360\uc1 \u56320\'3fb})", "a?b"},
         // U+2022 has no GBK form and becomes '?' like every such character.
         PlainCase{"SpecialCharacters", R"({\rtf1 \emdash\ldblquote\rdblquote\bullet\~\_})", "—“”? -"},
         PlainCase{"SkippedDestinations",
@@ -183,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"LatinAndHangul", R"({\rtf1\uc1 Espa\u241?a \u-10916?})", "España 한"},
         Utf8Case{"SurrogatePair", R"({\rtf1\uc1 \u-10176?\u-9216?x})", "\xF0\xA0\x80\x80x"},  // U+20000
         Utf8Case{"LoneSurrogates", R"({\rtf1\uc1 \u-10176?x\u-9216?})", "?x?"},
+        // LibreOffice gives the first half no fallback and the second one '?'.
+        Utf8Case{"SurrogatePairAcrossUc", R"({\rtf1\uc1 a\uc0 \u55360\uc1 \u56320\'3fb})", "a\xF0\xA0\x80\x80" "b"},
+        Utf8Case{"SurrogatePairAcrossFormatWords", R"({\rtf1\uc1 \u-10176?\b\f0\cf0 \u-9216?})", "\xF0\xA0\x80\x80"},
+        Utf8Case{"HalfEndedByText", R"({\rtf1\uc0 \u55360 x\u56320 y})", "?x?y"},
+        Utf8Case{"HalfEndedByParagraph", R"({\rtf1\uc0 \u55360\par\u56320 y})", "?\r\n?y"},
         Utf8Case{"GbkCharactersAsBefore", R"({\rtf1\uc2 \u20013\'d6\'d0\'ce\'c4})", "中文"},
         Utf8Case{"Cp1252Bytes", R"({\rtf1\ansi\ansicpg1252 Espa\'f1a \'80 \'81})", "España € ?"},
         Utf8Case{"NoBreakSpace", R"({\rtf1\uc1 a\u160?b\~c})", "a\xC2\xA0" "b c"},
@@ -256,6 +263,64 @@ TEST(Rtf, ReadsLibreOfficeStyle) {
   ASSERT_EQ(p[1].runs.size(), 1u);
   EXPECT_EQ(p[1].runs[0].attr, (TTextAttributes{clBlack, 12, 0, G("宋体")}));
   EXPECT_EQ(p[1].para.Alignment, taCenter);
+}
+
+// LibreOffice names 宋体 in the encoding it picks for the entry, here Shift-JIS, without
+// \uN; a character beyond U+FFFF has its halves in two \uc settings.
+const char kLibreOfficeShiftJisFixture[] = R"RTF({\rtf1\ansi\deff3\adeflang1025
+{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f3\froman\fprq2\fcharset0 Liberation Serif{\*\falt Times New Roman};}{\f4\fnil\fprq2\fcharset128 \'91\'76\'91\'cc;}}
+{\colortbl;\red0\green0\blue0;}
+{\*\generator LibreOffice/7.3.7.2$Linux_X86_64 LibreOffice_project/30$Build-2}
+\pard\plain \s0\dbch\af5\langfe2052\loch\f3\fs24{\loch\f4\hich\af4 \u20013\'3f\uc0 \u55360\uc1 \u56320\'3f\u25991\'3f}
+\par })RTF";
+
+TEST(Rtf, ReadsLibreOfficeShiftJisFontNamesAndPairsAcrossUc) {
+  struct Case {
+    const char* name;
+    RunEncoding runs;
+    const char* text;  // UTF-8
+  };
+  const Case cases[] = {{"GBK runs", RunEncoding::Gbk, "中?文"},
+                        {"UTF-8 runs", RunEncoding::Utf8, "中\xF0\xA0\x80\x80文"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRichDocument doc(12, "SimSun");
+    ASSERT_TRUE(rtf::Read(kLibreOfficeShiftJisFixture, doc, c.runs));
+    ASSERT_EQ(doc.Paragraphs().size(), 1u);
+    const auto& runs = doc.Paragraphs()[0].runs;
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(c.runs == RunEncoding::Utf8 ? runs[0].text : U(runs[0].text), c.text);
+    EXPECT_EQ(runs[0].attr.Name, G("宋体"));
+  }
+}
+
+// Every font name is read in its entry's code page; a byte that is no character of it,
+// or a code page without a converter, gives '?' as before.
+TEST(Rtf, FontNamesAreReadInTheirEntrysCodePage) {
+  struct Case {
+    const char* entry;
+    const char* name;  // UTF-8
+  };
+  const Case cases[] = {
+      {R"(\fcharset134 \'cb\'ce\'cc\'e5)", "宋体"},
+      {R"(\fcharset128 \'91\'76\'91\'cc)", "宋体"},
+      {R"(\fcharset136 \'b7\'73\'b2\'d3\'a9\'fa\'c5\'e9)", "新細明體"},
+      {R"(\fcharset129 \'e1\'e4)", "宋"},
+      {R"(\fcharset204 \'c0\'f0\'e8\'e0\'eb)", "Ариал"},
+      {R"(\fcharset0 Arial)", "Arial"},
+      {R"(\cpg932 \'82\'a0)", "あ"},
+      {R"(\fcharset128 \'82)", "?"},
+      {R"(\fcharset128 \'82\'ff)", "?"},
+      {R"(\cpg12345 \'e9)", "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string text = std::string(R"({\rtf1{\fonttbl{\f0\fnil Arial;}{\f1\fnil)") + c.entry + R"(;}}\f1 x})";
+    TRichDocument doc(12, "Other");
+    ASSERT_TRUE(rtf::Read(text, doc, RunEncoding::Utf8));
+    ASSERT_EQ(doc.Paragraphs()[0].runs.size(), 1u);
+    EXPECT_EQ(U(doc.Paragraphs()[0].runs[0].attr.Name), c.name);
+  }
 }
 
 // In the way Word writes on a Chinese system: \ansicpg936 with \uc2 and GBK fallbacks,

@@ -653,6 +653,25 @@ TEST(JiangTexts, ShippedTextsAgreeWithTheEngineTables) {
       for (int j = 0; j < i; ++j) EXPECT_NE(rows[j], row) << "rows " << j << " and " << i << " repeat";
     }
   }
+
+  // A lesson row's last sentence weighs the spirit's force by the two elements: a palace of
+  // the spirit's own element or one that generates it, or a palace the spirit overcomes,
+  // strengthens its nature; the other two relations weaken it. A force that grows is never
+  // called steady, so it cannot undo the row's warning that the matter grows.
+  const auto shenDi = ShippedRows("LiuShen_Di");
+  ASSERT_EQ(shenDi.size(), 36u);
+  const std::vector<const char*> stronger = {"更强", "更加", "上风"}, weaker = {"稍弱", "折扣", "平稳"};
+  for (int sp = 0; sp < 6; ++sp)
+    for (int p = 0; p < 6; ++p) {
+      const std::string& row = shenDi[sp * 6 + p];
+      SCOPED_TRACE(U(row));
+      const std::string body = row.substr(0, row.size() - G("。").size());
+      const std::string force = body.substr(body.rfind(G("。")) + G("。").size());
+      const int se = LiuShenWuXing[sp], pe = DiShenWuXing[p];
+      const bool grows = se == pe || (pe + 1) % 5 == se || (se + 2) % 5 == pe;
+      EXPECT_EQ(HasAny(force, stronger), grows) << U(force);
+      EXPECT_EQ(HasAny(force, weaker), !grows) << U(force);
+    }
 }
 
 // The shipped file installed in a fresh program folder, as the window's engine reads it.
