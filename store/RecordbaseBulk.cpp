@@ -53,6 +53,7 @@ const AnsiString kMsgNoCasesToImport = gbk::FromUtf8("导入的数据库中没�
 const AnsiString kMsgCannotWriteSwapRecord = gbk::FromUtf8("无法写入还原记录文件！");
 const AnsiString kMsgNotesNotWritten = gbk::FromUtf8("以下案例的评语文件无法写入：");
 const AnsiString kMsgCasesNotImported = gbk::FromUtf8("以下案例未能导入：");
+const AnsiString kMsgRowsNotRead = gbk::FromUtf8("导入的数据库中以下编号的案例无法读取：");
 const char kMsgConvertedNotesMissingUtf8[] = "已经把旧版数据库转换到新版，共转换 %d 个案例，但以下案例的评语文件无法写入：";
 const AnsiString kMsgNotesNotChecked = gbk::FromUtf8("但无法写入缺少的评语文件！");
 const AnsiString kMsgOldFileNotDeleted = gbk::FromUtf8("无法删除旧版数据文件dat/LiuRen.dat，请手动删除！");
@@ -659,10 +660,9 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
   }
   std::vector<AnsiString> classes;
   if (!GetClassNames(classes)) return 0;  // SQLite's message; the list must not be lost
-  const int n = src.GetPrimaryId();
   int count = 0, seen = 0;
   std::vector<std::string> created;
-  std::vector<AnsiString> notImported;
+  std::vector<AnsiString> notImported, notRead;
   TNoteJournal journal(TSidePaths(AppDir, DbPath).journal);
   if (!journal.Start()) {
     LastMessage = kMsgCannotWriteNote;
@@ -678,11 +678,25 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
     journal.Finish();
     return 0;
   }
-  std::vector<int> ids;
-  src.CaseIdsOpened(ids);  // none when the source cannot be read: nothing is imported
+  // Every row the source holds, not the ids up to its counter: a file from elsewhere may
+  // have cases beyond it, or under the ids 0 and below.
+  std::vector<TRowKey> keys;
+  int highest = 0;
+  if (!src.RowKeysOpened(keys, highest)) {
+    src.CloseDb();
+    AbortDb();
+    journal.Finish();
+    LastMessage = kMsgCannotOpenImport;
+    return 0;
+  }
+  // The percentage as against the highest id, never above 100.
+  const int n = std::max({src.GetPrimaryId(), highest, static_cast<int>(keys.size())});
   TRecordData rec;
-  for (int i : ids) {
-    if (!src.GetCaseOpened(i, rec)) continue;
+  for (const TRowKey& key : keys) {
+    if (src.ReadRowOpened(key.rowid, rec) != 1) {
+      notRead.push_back(gbk::FromUtf8(key.idText));
+      continue;
+    }
     ++seen;
     const int before = PrimaryId;
     // The case, its renamed note and the note file go in together.
@@ -733,8 +747,11 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
     return failAll();
   }
   journal.Finish();
-  if (!notImported.empty())
-    LastMessage = kMsgCasesNotImported + NameList(notImported);
+  AnsiString missed;
+  if (!notImported.empty()) missed = kMsgCasesNotImported + NameList(notImported);
+  if (!notRead.empty()) missed += kMsgRowsNotRead + NameList(notRead);
+  if (!missed.empty())
+    LastMessage = missed;
   else if (seen == 0)
     LastMessage = kMsgNoCasesToImport;
   return count;
