@@ -200,7 +200,7 @@ class MRecordBase {
   int WriteMissingNotes(const std::string& noteDir, std::vector<AnsiString>& failed);
   // The old file is known by its size and checksum.
   bool ConvertRecords(const std::string& oldPath, long long size, const std::string& checksum, int& count,
-                      std::vector<std::string>& created);
+                      std::vector<std::string>& created, std::vector<AnsiString>& unread);
   int ConvertedBefore(long long size, const std::string& checksum);  // 1 yes, 0 no, -1 cannot tell
   bool IsOwnStoreFile() const;
   void FinishInterruptedSwap();
