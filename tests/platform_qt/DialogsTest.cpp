@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -243,6 +246,25 @@ TEST(DialogTextsTest, QtDialogsSpeakChinese) {
       EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << "\n" << texts.join(" | ").toStdString();
     for (const char* no : english) EXPECT_FALSE(texts.contains(QLatin1String(no))) << no;
   }
+}
+
+// The tests run with a home, a configuration and a runtime folder inside the build tree
+// (ctest's environment): Qt's user settings, which its file dialog writes, go there and
+// never into the real home folder.
+TEST(QtSettingsTest, TheTestsKeepQtsUserFilesInTheBuildTree) {
+  const QString tree = QStringLiteral(TEST_HOME_DIR "/");
+  const struct {
+    const char* what;
+    QString path;
+  } paths[] = {
+      {"home", QDir::homePath()},
+      {"configuration", QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)},
+      {"runtime", QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)},
+      {"Qt's own settings", QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName()},
+  };
+  for (const auto& p : paths)
+    EXPECT_TRUE((p.path + '/').startsWith(tree)) << p.what << ": " << p.path.toStdString() << " is not in "
+                                                 << tree.toStdString();
 }
 
 // Qt's file dialog keeps its history in user settings when it goes away; with the settings
