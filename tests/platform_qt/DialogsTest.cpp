@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -208,6 +209,75 @@ QStringList TextsOfDialog(const std::function<void()>& open) {
   delete poll;
   out = nullptr;
   return texts;
+}
+
+// The folder the first real file dialog that `open` shows opens at. With a path to
+// choose, that file or folder is chosen in the dialog; else it is cancelled.
+QString FolderOfDialog(const std::function<void()>& open, const QString& choose) {
+  static QString* out = nullptr;
+  QString folder;
+  out = &folder;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, choose] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll->stop();
+    *out = d->directory().absolutePath();
+    if (choose.isEmpty()) {
+      d->reject();
+      return;
+    }
+    if (QFileInfo(choose).isDir()) {
+      d->setDirectory(choose);  // the folder chooser gives the folder it shows
+    } else {
+      d->setDirectory(QFileInfo(choose).absolutePath());
+      d->selectFile(QFileInfo(choose).fileName());
+    }
+    static_cast<QDialog*>(d)->accept();  // the file dialog's own accept checks the choice
+  });
+  poll->start(10);
+  open();
+  delete poll;
+  out = nullptr;
+  return folder;
+}
+
+// The real choosers open at the home folder until the user chooses a file or a folder in
+// one of them; from then on they open there.
+TEST(ChooserFolderTest, RealChoosersOpenAtHomeThenWhereTheUserChose) {
+  TempProgramDir dir;
+  ASSERT_TRUE(files::ForceDirectories(dir.file("home")));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("a")));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("b")));
+  ASSERT_TRUE(files::WriteFile(dir.file("a/x.db"), "x"));
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", dir.file("home").c_str(), 1);
+  dlg::SetHandler(nullptr);  // a new session: nothing chosen yet
+  const QString home = QString::fromStdString(dir.file("home"));
+  const QString a = QString::fromStdString(dir.file("a")), b = QString::fromStdString(dir.file("b"));
+  std::string folder;
+  dlg::TOpenDialog open;
+  open.Filter = "db|*.db";
+  dlg::TSaveDialog save;
+  save.Filter = "Rtf|*.rtf";
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    QString choose;
+    QString opensAt;
+  } cases[] = {
+      {"open, a file chosen", [&] { open.Execute(); }, a + "/x.db", home},
+      {"folder, chosen", [&] { dlg::SelectDirectory("x", folder); }, b, a},
+      {"save as, cancelled", [&] { save.Execute(); }, QString(), b},
+      {"open again", [&] { open.Execute(); }, QString(), b},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FolderOfDialog(c.run, c.choose).toStdString(), c.opensAt.toStdString());
+  }
+  EXPECT_EQ(open.FileName, dir.file("a/x.db"));
+  EXPECT_EQ(folder, dir.file("b"));
+  setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST(DialogTextsTest, QtDialogsSpeakChinese) {
