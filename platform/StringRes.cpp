@@ -46,15 +46,25 @@ std::string TStringTable::Get(int id) const {
 }
 
 namespace {
+const char kShippedStrings[] = "resources/strings.txt";
+const char kUserStrings[] = "dat/strings.txt";
 std::mutex g_resMutex;
 bool g_loaded = false;
 TStringTable g_table;
 }  // namespace
 
+TStringTable ProgramStringTable(const std::string& programDir) {
+  const std::string dir = files::IncludeTrailingSlash(programDir);
+  TStringTable table;
+  table.LoadFromFile(dir + kShippedStrings);
+  table.LoadFromFile(dir + kUserStrings);
+  return table;
+}
+
 std::string LoadResString(int id) {
   std::lock_guard<std::mutex> lock(g_resMutex);
   if (!g_loaded) {
-    g_table.LoadFromFile(files::ProgramDir() + "resources/strings.txt");
+    g_table = ProgramStringTable(files::ProgramDir());
     g_loaded = true;
   }
   return g_table.Get(id);

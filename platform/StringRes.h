@@ -21,7 +21,12 @@ class TStringTable {
   std::map<int, std::string> table_;
 };
 
-// The program's resource table ("resources/strings.txt" under the program folder),
-// loaded on first use; tests replace it with SetResourceTable.
+// The program's resource table of a program folder: the shipped "resources/strings.txt"
+// with the user's own "dat/strings.txt" (the lesson commentaries, which are not shipped)
+// over it, so that an id the user gives takes the user's text. Every install refreshes
+// resources/ but never touches that file in dat/.
+TStringTable ProgramStringTable(const std::string& programDir);
+// ProgramStringTable of the program folder, loaded on first use; tests replace it with
+// SetResourceTable.
 std::string LoadResString(int id);
 void SetResourceTable(const TStringTable& table);

@@ -9,4 +9,7 @@ bash scripts/deps.sh
 bash scripts/build.sh
 home="${QUEMBYVORLANTH_HOME:-$HOME/QuembyVorlanth}"
 bash scripts/install.sh "$home"
-exec "$home/quembyvorlanth"
+# The program runs in its own folder, never in the source checkout, where anything written
+# to a relative path would be taken for untracked files and cleaned away.
+cd "$home"
+exec ./quembyvorlanth

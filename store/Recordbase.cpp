@@ -61,6 +61,13 @@ const char kSelectHighestId[] = "select max(cast(id as integer)) as highest from
 // The same reading of the id: every row that "where id=?" finds for an id k gives k here,
 // so the ids of a walk are never fewer than the rows it can read.
 const char kSelectCaseIds[] = "select cast(id as integer) from case_data where cast(id as integer) between 1 and ?;";
+// The highest id that a case can be given and found under.
+const char kSelectHighestUsableId[] =
+    "select max(cast(id as integer)) as highest from case_data where cast(id as integer) between 1 and 2147483647;";
+// Every row, whatever its id (none, a text, 0, negative, beyond the counter), in id order.
+// The rowid finds the row again.
+const char kSelectRowKeys[] = "select rowid, id, cast(id as integer) from case_data order by cast(id as integer), rowid;";
+const char kSelectRow[] = "select * from case_data where rowid=?;";
 
 // Columns written as bare numbers; the others are texts.
 bool IsNumberColumn(int c) { return c == 0 || c == 2 || c == 4; }
@@ -176,7 +183,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convertOld) {
     if (id == -1)
       good = false;
     else
-      PrimaryId = id;
+      PrimaryId = RaiseCounterToCases(id);
   }
   Ready = good;
   if (good && IsOwnStoreFile()) ClearLeftovers();
@@ -212,6 +219,23 @@ int MRecordBase::OpenExistingReadOnly(const std::string& path) {
   PrimaryId = id;
   Ready = true;
   return 0;
+}
+
+// A counter below the highest case id (a store written elsewhere, or repaired by hand)
+// hides the cases above it from every walk, and each new case would take the id of one of
+// them and fail. The counter is raised to that id; nothing else is touched. When the
+// counter cannot be stored, the raised value is still used in memory: the next insert
+// stores its own id as the counter.
+int MRecordBase::RaiseCounterToCases(int counter) {
+  TSqlConn conn;
+  TContentValues rows;
+  if (!OpenConn(conn, false) || !conn.Query(kSelectHighestUsableId, {}, rows) || rows.empty()) return counter;
+  const auto it = rows[0].find("highest");
+  if (it == rows[0].end()) return counter;
+  const long long highest = DecimalDef(it->second, -1);
+  if (highest <= counter) return counter;
+  conn.Exec(kUpdateCounter, {std::int64_t{highest}});
+  return static_cast<int>(highest);
 }
 
 bool MRecordBase::TableExists(const AnsiString& name) {
@@ -511,6 +535,12 @@ void CaseBinds(const std::vector<AnsiString>& v, TSqlValue* out) {
 }  // namespace
 
 bool MRecordBase::AddCaseIn(TSqlConn& conn, TRecordData& rec) {
+  // The counter at the largest id leaves no id for a new case.
+  if (PrimaryId == INT32_MAX) {
+    rec.id = PrimaryId;
+    LastMessage = kMsgCannotAdd;
+    return false;
+  }
   rec.id = PrimaryId + 1;
   std::vector<AnsiString> v;
   CaseToValues(rec, v);
@@ -606,9 +636,11 @@ int MRecordBase::DeleteCaseOpened(int id) {
   return 1;
 }
 
-int MRecordBase::ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec) {
+int MRecordBase::ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec) { return ReadRowIn(conn, kSelectCase, id, rec); }
+
+int MRecordBase::ReadRowIn(TSqlConn& conn, const char* sql, std::int64_t key, TRecordData& rec) {
   TContentValues rows;
-  if (!conn.Query(kSelectCase, {std::int64_t{id}}, rows)) {
+  if (!conn.Query(sql, {key}, rows)) {
     SetSqlError(conn);
     return -1;
   }
@@ -636,6 +668,29 @@ bool MRecordBase::CaseIdsIn(TSqlConn& conn, int upTo, std::vector<int>& ids) {
   if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return true;
+}
+
+bool MRecordBase::RowKeysOpened(std::vector<TRowKey>& keys, int& highest) {
+  keys.clear();
+  highest = 0;
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  const bool ok = Db->EachRow(kSelectRowKeys, nullptr, 0, [&](sqlite3_stmt* st) {
+    const unsigned char* id = sqlite3_column_text(st, 1);
+    keys.push_back({sqlite3_column_int64(st, 0), id ? reinterpret_cast<const char*>(id) : "NULL"});
+    const std::int64_t n = sqlite3_column_int64(st, 2);
+    if (n > highest && n <= INT32_MAX) highest = static_cast<int>(n);
+    return true;
+  });
+  if (!ok) {
+    SetSqlError(*Db);
+    keys.clear();
+  }
+  return ok;
+}
+
+int MRecordBase::ReadRowOpened(std::int64_t rowid, TRecordData& rec) {
+  if (!Db) Db = std::make_unique<TSqlConn>();
+  return ReadRowIn(*Db, kSelectRow, rowid, rec);
 }
 
 bool MRecordBase::CaseIdsOpened(std::vector<int>& ids) {

@@ -68,7 +68,8 @@ class MRecordBase {
   // convertOld the result of ConvertOldBase (1 converted, 0 nothing to convert, -1 the old
   // file could not be dealt with: message in LastMessage, the store itself is ready).
   // Opening the program's own store file first puts right what an interrupted restore,
-  // import, compaction or conversion left behind.
+  // import, compaction or conversion left behind. A counter below the highest case id is
+  // raised to that id.
   int OpenBase(const std::string& path, bool convertOld);
   bool TableExists(const AnsiString& name);
   bool CreateDataTable();
@@ -121,6 +122,17 @@ class MRecordBase {
   // own. False when the statement failed (ids empty, LastMessage holds SQLite's text).
   bool CaseIdsOpened(std::vector<int>& ids);
   bool GetCaseIds(std::vector<int>& ids);
+  // Every row of case_data inside the open batch, whatever its id, in id order: the walk of
+  // an import, which takes every case a file holds. idText is the id as stored ("NULL" for
+  // none), to name a row that cannot be read; highest is the highest id from 1 to the
+  // largest 32-bit id (0 when none). False when the statement failed (LastMessage holds
+  // SQLite's text).
+  struct TRowKey {
+    std::int64_t rowid;
+    std::string idText;
+  };
+  bool RowKeysOpened(std::vector<TRowKey>& keys, int& highest);
+  int ReadRowOpened(std::int64_t rowid, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
   int SetClassNames(const std::vector<AnsiString>& names);
 
   // Note files and bulk operations. None may run while a batch is open.
@@ -175,6 +187,8 @@ class MRecordBase {
   bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
   bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
   int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
+  int ReadRowIn(TSqlConn& conn, const char* sql, std::int64_t key, TRecordData& rec);
+  int RaiseCounterToCases(int counter);  // the counter to use
   // The ids from 1 to upTo that hold a row, ascending (see CaseIdsOpened).
   bool CaseIdsIn(TSqlConn& conn, int upTo, std::vector<int>& ids);
   bool ReadCasesById(const std::vector<int>& ids, const TCaseVisitor& fn);
@@ -186,7 +200,7 @@ class MRecordBase {
   int WriteMissingNotes(const std::string& noteDir, std::vector<AnsiString>& failed);
   // The old file is known by its size and checksum.
   bool ConvertRecords(const std::string& oldPath, long long size, const std::string& checksum, int& count,
-                      std::vector<std::string>& created);
+                      std::vector<std::string>& created, std::vector<AnsiString>& unread);
   int ConvertedBefore(long long size, const std::string& checksum);  // 1 yes, 0 no, -1 cannot tell
   bool IsOwnStoreFile() const;
   void FinishInterruptedSwap();

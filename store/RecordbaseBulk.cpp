@@ -38,7 +38,6 @@ const char kMsgConvertedUtf8[] = "已经把旧版数据库转换到新版，共�
 // Failures the original steps did not report.
 const AnsiString kMsgCannotCopyNote = gbk::FromUtf8("无法复制评语文件！");
 const AnsiString kMsgCannotWriteNote = gbk::FromUtf8("无法写入评语文件！");
-const AnsiString kMsgCannotReadNote = gbk::FromUtf8("无法读取评语文件！");
 const AnsiString kMsgCannotWriteMarker = gbk::FromUtf8("无法写入备份标记文件！");
 const AnsiString kMsgCannotDeleteDb = gbk::FromUtf8("无法删除数据库文件！");
 const AnsiString kMsgCannotDeleteNotes = gbk::FromUtf8("无法删除评语文件！");
@@ -53,7 +52,9 @@ const AnsiString kMsgNoCasesToImport = gbk::FromUtf8("导入的数据库中没�
 const AnsiString kMsgCannotWriteSwapRecord = gbk::FromUtf8("无法写入还原记录文件！");
 const AnsiString kMsgNotesNotWritten = gbk::FromUtf8("以下案例的评语文件无法写入：");
 const AnsiString kMsgCasesNotImported = gbk::FromUtf8("以下案例未能导入：");
+const AnsiString kMsgRowsNotRead = gbk::FromUtf8("导入的数据库中以下编号的案例无法读取：");
 const char kMsgConvertedNotesMissingUtf8[] = "已经把旧版数据库转换到新版，共转换 %d 个案例，但以下案例的评语文件无法写入：";
+const AnsiString kMsgOldNotesUnread = gbk::FromUtf8("以下案例的旧评语文件无法读取，评语未能转入：");
 const AnsiString kMsgNotesNotChecked = gbk::FromUtf8("但无法写入缺少的评语文件！");
 const AnsiString kMsgOldFileNotDeleted = gbk::FromUtf8("无法删除旧版数据文件dat/LiuRen.dat，请手动删除！");
 const AnsiString kMsgConvertedBeforeNotDeleted =
@@ -62,6 +63,9 @@ const AnsiString kMsgConvertedBeforeNotDeleted =
 const AnsiString kNameSeparator = gbk::FromUtf8("、");
 const char kMoreNamesUtf8[] = "等共 %d 个案例";
 const AnsiString kListEnd = gbk::FromUtf8("！");
+// Around the note file named after a case.
+const AnsiString kNoteNameOpen = gbk::FromUtf8("（");
+const AnsiString kNoteNameClose = gbk::FromUtf8("）");
 const std::size_t kListedNames = 10;
 
 const AnsiString kBaseType = "LiuRenData";
@@ -659,10 +663,9 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
   }
   std::vector<AnsiString> classes;
   if (!GetClassNames(classes)) return 0;  // SQLite's message; the list must not be lost
-  const int n = src.GetPrimaryId();
   int count = 0, seen = 0;
   std::vector<std::string> created;
-  std::vector<AnsiString> notImported;
+  std::vector<AnsiString> notImported, notRead;
   TNoteJournal journal(TSidePaths(AppDir, DbPath).journal);
   if (!journal.Start()) {
     LastMessage = kMsgCannotWriteNote;
@@ -678,11 +681,25 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
     journal.Finish();
     return 0;
   }
-  std::vector<int> ids;
-  src.CaseIdsOpened(ids);  // none when the source cannot be read: nothing is imported
+  // Every row the source holds, not the ids up to its counter: a file from elsewhere may
+  // have cases beyond it, or under the ids 0 and below.
+  std::vector<TRowKey> keys;
+  int highest = 0;
+  if (!src.RowKeysOpened(keys, highest)) {
+    src.CloseDb();
+    AbortDb();
+    journal.Finish();
+    LastMessage = kMsgCannotOpenImport;
+    return 0;
+  }
+  // The percentage as against the highest id, never above 100.
+  const int n = std::max({src.GetPrimaryId(), highest, static_cast<int>(keys.size())});
   TRecordData rec;
-  for (int i : ids) {
-    if (!src.GetCaseOpened(i, rec)) continue;
+  for (const TRowKey& key : keys) {
+    if (src.ReadRowOpened(key.rowid, rec) != 1) {
+      notRead.push_back(gbk::FromUtf8(key.idText));
+      continue;
+    }
     ++seen;
     const int before = PrimaryId;
     // The case, its renamed note and the note file go in together.
@@ -733,8 +750,11 @@ int MRecordBase::ImportBase(const std::string& file, TProgressText* progress) {
     return failAll();
   }
   journal.Finish();
-  if (!notImported.empty())
-    LastMessage = kMsgCasesNotImported + NameList(notImported);
+  AnsiString missed;
+  if (!notImported.empty()) missed = kMsgCasesNotImported + NameList(notImported);
+  if (!notRead.empty()) missed += kMsgRowsNotRead + NameList(notRead);
+  if (!missed.empty())
+    LastMessage = missed;
   else if (seen == 0)
     LastMessage = kMsgNoCasesToImport;
   return count;
@@ -897,8 +917,10 @@ bool MRecordBase::CleanOldCase(TRecordData& rec) {
 // category list and the mark of this old file (its size and checksum), so that the file is
 // never converted twice. False (and nothing stored, no note left behind) when a case
 // cannot be stored; a note that cannot be written is left for WriteRemarkFiles to report.
+// An old note that cannot be read gives its case the default comment, as a missing one
+// does, and stays as it is; the case goes into unread with the note's file name.
 bool MRecordBase::ConvertRecords(const std::string& oldPath, long long size, const std::string& checksum, int& count,
-                                 std::vector<std::string>& created) {
+                                 std::vector<std::string>& created, std::vector<AnsiString>& unread) {
   count = 0;
   MDataBase dat;
   dat.OpenDatFile(AppDir, 0);
@@ -922,13 +944,13 @@ bool MRecordBase::ConvertRecords(const std::string& oldPath, long long size, con
       rec.remarkText = kDefaultRemark;
     } else if (!oldNote.empty() && files::FileExists(oldNote)) {
       AnsiString text;
-      if (!ReadNoteText(oldNote, text)) {
-        LastMessage = kMsgCannotReadNote;
-        ok = false;
-        break;
+      if (ReadNoteText(oldNote, text)) {
+        text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
+        rec.remarkText = text;
+      } else {
+        rec.remarkText = kDefaultRemark;
+        unread.push_back(AnsiString(rec.name) + kNoteNameOpen + rec.remarkFile + ".rtf" + kNoteNameClose);
       }
-      text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
-      rec.remarkText = text;
     } else {
       rec.remarkText = kDefaultRemark;
     }
@@ -1001,7 +1023,8 @@ int MRecordBase::ConvertOldBase() {
   }
   int count = 0;
   std::vector<std::string> created;
-  if (!ConvertRecords(oldPath, size, checksum, count, created)) {
+  std::vector<AnsiString> unread;
+  if (!ConvertRecords(oldPath, size, checksum, count, created, unread)) {
     // The old file stays, so the next start converts it again from the beginning.
     LastMessage = kMsgConvertFailed;
     return -1;
@@ -1016,6 +1039,7 @@ int MRecordBase::ConvertOldBase() {
       LastMessage = gbk::FromUtf8(Fmt(kMsgConvertedUtf8, count));
     else
       LastMessage = gbk::FromUtf8(Fmt(kMsgConvertedNotesMissingUtf8, count)) + NameList(notWritten);
+    if (!unread.empty()) LastMessage += kMsgOldNotesUnread + NameList(unread);
     if (!deleted) LastMessage += kMsgOldFileNotDeleted;
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -26,6 +27,28 @@ Handler& TheHandler() {
 QString QTxt(const char* utf8) { return QString::fromUtf8(utf8); }
 
 Answer Ask(const Request& r) { return TheHandler()(r); }
+
+// The folder last chosen in a chooser (GBK), empty when none was yet.
+std::string& ChosenFolder() {
+  static std::string f;
+  return f;
+}
+
+// The folder of a chosen file (GBK; "/" is never a byte of a double-byte character).
+std::string FolderOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+std::string NameOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+void Remember(const std::string& folder) {
+  if (!folder.empty()) ChosenFolder() = folder;
+}
 
 std::vector<std::string> SplitBar(const std::string& s) {
   std::vector<std::string> parts;
@@ -79,7 +102,14 @@ void KeepQtSettingsIn(const std::string& folder) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
 }
 
-void SetHandler(Handler h) { TheHandler() = std::move(h); }
+void SetHandler(Handler h) {
+  TheHandler() = std::move(h);
+  ChosenFolder().clear();
+}
+
+std::string ChooserFolder() {
+  return ChosenFolder().empty() ? qtext::ToGbk(QDir::homePath()) : ChosenFolder();
+}
 bool HasHandler() { return static_cast<bool>(TheHandler()); }
 
 TDialogScript::TDialogScript() {
@@ -193,14 +223,17 @@ bool SelectDirectory(const std::string& caption, std::string& path, QWidget* own
     r.kind = Kind::Folder;
     r.title = caption;
     r.text = path;
+    r.folder = ChooserFolder();
     Answer a = Ask(r);
     if (a.result != idOk) return false;
     path = a.text;
+    Remember(path);
     return true;
   }
-  QString dir = QFileDialog::getExistingDirectory(owner, qtext::ToQ(caption), QString());
+  QString dir = QFileDialog::getExistingDirectory(owner, qtext::ToQ(caption), qtext::ToQ(ChooserFolder()));
   if (dir.isEmpty()) return false;
   path = qtext::ToGbk(dir);
+  Remember(path);
   return true;
 }
 
@@ -249,10 +282,12 @@ bool RunFileDialog(bool save, QWidget* owner, const std::string& title, const st
     r.filter = filter;
     r.filterIndex = filterIndex;
     r.defaultExt = defaultExt;
+    r.folder = ChooserFolder();
     Answer a = Ask(r);
     if (a.result != idOk) return false;
     fileName = a.text;
     filterIndex = a.filterIndex;
+    Remember(FolderOf(fileName));
     return true;
   }
   QFileDialog d(owner, qtext::ToQ(title));
@@ -262,11 +297,14 @@ bool RunFileDialog(bool save, QWidget* owner, const std::string& title, const st
   d.setNameFilters(names);
   if (filterIndex >= 1 && filterIndex <= names.size()) d.selectNameFilter(names[filterIndex - 1]);
   if (!defaultExt.empty()) d.setDefaultSuffix(qtext::ToQ(defaultExt));
-  if (!fileName.empty()) d.selectFile(qtext::ToQ(fileName));
+  d.setDirectory(qtext::ToQ(ChooserFolder()));
+  // Only the name: a full path from an earlier use would take the dialog to its folder.
+  if (!fileName.empty()) d.selectFile(qtext::ToQ(NameOf(fileName)));
   d.setLabelText(QFileDialog::Accept, save ? QTxt("保存") : QTxt("打开"));
   d.setLabelText(QFileDialog::Reject, QTxt("取消"));
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
   fileName = qtext::ToGbk(d.selectedFiles().first());
+  Remember(FolderOf(fileName));
   int idx = names.indexOf(d.selectedNameFilter());
   if (idx >= 0) filterIndex = idx + 1;
   return true;

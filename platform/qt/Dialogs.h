@@ -33,6 +33,7 @@ struct Request {
   Kind kind = Kind::ShowMessage;
   std::string title;  // caption
   std::string text;   // message, prompt; the file name proposed for file dialogs
+  std::string folder; // file and folder choosers: the folder they open at (ChooserFolder)
   Icon icon = iconNone;
   Buttons buttons = btnOk;
   int defaultButton = 1;        // 1-based: 2 with Yes/No makes No the default
@@ -67,7 +68,9 @@ bool InstallChineseQtTexts();
 void KeepQtSettingsIn(const std::string& folder);
 
 using Handler = std::function<Answer(const Request&)>;
-// Empty handler: the real dialogs are shown.
+// Empty handler: the real dialogs are shown. Setting a handler starts a new session for
+// the choosers (no folder chosen yet), so that a test script sees the choosers as a fresh
+// start of the program does.
 void SetHandler(Handler h);
 bool HasHandler();
 
@@ -100,13 +103,19 @@ bool AskYesNo(QWidget* owner, const std::string& text, const std::string& title,
               bool defaultNo = false);
 // One-line input box; value goes in and comes out. False on Cancel (value unchanged).
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
-// Folder chooser; the chosen path without a trailing "/" (except the root). False on Cancel.
+// The folder (GBK) where the file and folder choosers open: the folder last chosen in one
+// of them in this session (a chosen folder, or the folder of a chosen file), else the
+// user's home folder. Never the working folder, which may be anywhere.
+std::string ChooserFolder();
+// Folder chooser, opening at ChooserFolder(); the chosen path without a trailing "/"
+// (except the root). False on Cancel.
 bool SelectDirectory(const std::string& caption, std::string& path, QWidget* owner = nullptr);
 // Shows one of the program's own modal dialogs (through the seam when a handler is set,
 // which may fill the dialog's controls and then gives the result). Returns idOk when the
 // dialog was accepted, else idCancel.
 int ShowModal(QDialog* d);
 
+// The file dialogs open at ChooserFolder(); FileName proposes the file's name there.
 class TOpenDialog {
  public:
   std::string Title;

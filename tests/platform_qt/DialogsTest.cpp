@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -207,6 +211,75 @@ QStringList TextsOfDialog(const std::function<void()>& open) {
   return texts;
 }
 
+// The folder the first real file dialog that `open` shows opens at. With a path to
+// choose, that file or folder is chosen in the dialog; else it is cancelled.
+QString FolderOfDialog(const std::function<void()>& open, const QString& choose) {
+  static QString* out = nullptr;
+  QString folder;
+  out = &folder;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, choose] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll->stop();
+    *out = d->directory().absolutePath();
+    if (choose.isEmpty()) {
+      d->reject();
+      return;
+    }
+    if (QFileInfo(choose).isDir()) {
+      d->setDirectory(choose);  // the folder chooser gives the folder it shows
+    } else {
+      d->setDirectory(QFileInfo(choose).absolutePath());
+      d->selectFile(QFileInfo(choose).fileName());
+    }
+    static_cast<QDialog*>(d)->accept();  // the file dialog's own accept checks the choice
+  });
+  poll->start(10);
+  open();
+  delete poll;
+  out = nullptr;
+  return folder;
+}
+
+// The real choosers open at the home folder until the user chooses a file or a folder in
+// one of them; from then on they open there.
+TEST(ChooserFolderTest, RealChoosersOpenAtHomeThenWhereTheUserChose) {
+  TempProgramDir dir;
+  ASSERT_TRUE(files::ForceDirectories(dir.file("home")));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("a")));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("b")));
+  ASSERT_TRUE(files::WriteFile(dir.file("a/x.db"), "x"));
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", dir.file("home").c_str(), 1);
+  dlg::SetHandler(nullptr);  // a new session: nothing chosen yet
+  const QString home = QString::fromStdString(dir.file("home"));
+  const QString a = QString::fromStdString(dir.file("a")), b = QString::fromStdString(dir.file("b"));
+  std::string folder;
+  dlg::TOpenDialog open;
+  open.Filter = "db|*.db";
+  dlg::TSaveDialog save;
+  save.Filter = "Rtf|*.rtf";
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    QString choose;
+    QString opensAt;
+  } cases[] = {
+      {"open, a file chosen", [&] { open.Execute(); }, a + "/x.db", home},
+      {"folder, chosen", [&] { dlg::SelectDirectory("x", folder); }, b, a},
+      {"save as, cancelled", [&] { save.Execute(); }, QString(), b},
+      {"open again", [&] { open.Execute(); }, QString(), b},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FolderOfDialog(c.run, c.choose).toStdString(), c.opensAt.toStdString());
+  }
+  EXPECT_EQ(open.FileName, dir.file("a/x.db"));
+  EXPECT_EQ(folder, dir.file("b"));
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
 TEST(DialogTextsTest, QtDialogsSpeakChinese) {
   ASSERT_TRUE(dlg::InstallChineseQtTexts()) << "qtbase_zh_CN.qm is not installed";
   EXPECT_TRUE(dlg::InstallChineseQtTexts());  // a second call changes nothing
@@ -243,6 +316,25 @@ TEST(DialogTextsTest, QtDialogsSpeakChinese) {
       EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << "\n" << texts.join(" | ").toStdString();
     for (const char* no : english) EXPECT_FALSE(texts.contains(QLatin1String(no))) << no;
   }
+}
+
+// The tests run with a home, a configuration and a runtime folder inside the build tree
+// (ctest's environment): Qt's user settings, which its file dialog writes, go there and
+// never into the real home folder.
+TEST(QtSettingsTest, TheTestsKeepQtsUserFilesInTheBuildTree) {
+  const QString tree = QStringLiteral(TEST_HOME_DIR "/");
+  const struct {
+    const char* what;
+    QString path;
+  } paths[] = {
+      {"home", QDir::homePath()},
+      {"configuration", QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)},
+      {"runtime", QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)},
+      {"Qt's own settings", QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName()},
+  };
+  for (const auto& p : paths)
+    EXPECT_TRUE((p.path + '/').startsWith(tree)) << p.what << ": " << p.path.toStdString() << " is not in "
+                                                 << tree.toStdString();
 }
 
 // Qt's file dialog keeps its history in user settings when it goes away; with the settings

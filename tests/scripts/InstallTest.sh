@@ -39,8 +39,9 @@ printf '[my places]\n' >"$used/dat/dili.ini"
 printf 'QWidget { color: red; }\n' >"$used/skins/Mx1.skn"
 printf 'QWidget { color: blue; }\n' >"$used/skins/Mine.skn"
 printf '{\\rtf1 note}\n' >"$used/LiuRen_f/case_1.rtf"
+printf '100\tmy commentary\n' >"$used/dat/strings.txt"
 printf 'stale\n' >"$used/resources/strings.txt"
-keep=(dat/LiuRen.db dat/qmxinit.ini dat/dili.ini skins/Mx1.skn skins/Mine.skn LiuRen_f/case_1.rtf)
+keep=(dat/LiuRen.db dat/qmxinit.ini dat/dili.ini dat/strings.txt skins/Mx1.skn skins/Mine.skn LiuRen_f/case_1.rtf)
 mkdir -p "$work/before"
 for f in "${keep[@]}"; do mkdir -p "$work/before/$(dirname "$f")"; cp "$used/$f" "$work/before/$f"; done
 check "in use: install succeeds" bash "$root/scripts/install.sh" "$used" "$exe"

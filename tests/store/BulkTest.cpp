@@ -100,8 +100,8 @@ TEST_F(BulkTest, ImportWithHighIdsShowsZeroFirst) {
 }
 
 // A file from elsewhere may carry any counter and any type in its id column: the import
-// visits the ids up to the highest case id and no further, so a corrupt counter neither
-// hangs it nor loses a case.
+// takes every row, whatever the counter says, so a corrupt counter neither hangs it nor
+// loses a case.
 TEST_F(BulkTest, ImportOfAFileWithAnOddCounterTakesEveryCase) {
   struct Case {
     const char* name;
@@ -110,8 +110,8 @@ TEST_F(BulkTest, ImportOfAFileWithAnOddCounterTakesEveryCase) {
   } cases[] = {
       {"counter near the largest id", "update case_extra set primaryId=2147483000;", 3},
       {"counter far beyond, sparse ids", "update case_data set id=70 where id=3; update case_extra set primaryId=2000000000;", 3},
-      {"counter below the highest id", "update case_extra set primaryId=2;", 2},
-      {"an id beyond 32 bits", "update case_data set id=5000000000 where id=3; update case_extra set primaryId=2000000000;", 2},
+      {"counter below the highest id", "update case_extra set primaryId=2;", 3},
+      {"an id beyond 32 bits", "update case_data set id=5000000000 where id=3; update case_extra set primaryId=2000000000;", 3},
       {"counter that is no number", "update case_extra set primaryId='x';", 0},
   };
   int n = 0;
@@ -125,7 +125,7 @@ TEST_F(BulkTest, ImportOfAFileWithAnOddCounterTakesEveryCase) {
     sqlite3_close(db);
     EXPECT_EQ(base.ImportBase(src, nullptr), c.imported) << U(base.LastMessage);
   }
-  // A foreign id column of text: the ids that read as numbers are visited.
+  // A foreign id column of text: a row whose id is no number is a case too.
   const std::string text = dir.file("textids.db");
   sqlite3* db;
   ASSERT_EQ(sqlite3_open(text.c_str(), &db), SQLITE_OK);
@@ -138,7 +138,69 @@ TEST_F(BulkTest, ImportOfAFileWithAnOddCounterTakesEveryCase) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  EXPECT_EQ(base.ImportBase(text, nullptr), 1) << U(base.LastMessage);
+  EXPECT_EQ(base.ImportBase(text, nullptr), 2) << U(base.LastMessage);
+}
+
+// Rows under ids the counter does not reach (beyond it, 0, negative) are cases like the
+// others: all come in, in id order.
+TEST_F(BulkTest, ImportTakesTheRowsBeyondTheCounterInIdOrder) {
+  const std::string src = dir.file("src.db");
+  MakeOtherStore(src, 9);
+  sqlite3* db;
+  ASSERT_EQ(sqlite3_open(src.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "update case_data set id=0 where id=7; update case_data set id=-1 where id=8;"
+                         "update case_data set id=10 where id=9; update case_extra set primaryId=3;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ProgressLog log;
+  ASSERT_EQ(base.ImportBase(src, &log), 9) << U(base.LastMessage);
+  std::vector<std::string> comments;
+  for (int id = 1; id <= base.GetPrimaryId(); ++id) {
+    TRecordData r;
+    ASSERT_TRUE(base.GetCase(id, r));
+    comments.push_back(U(r.remarkText).substr(std::string("外来评语").size()));
+  }
+  EXPECT_EQ(comments, (std::vector<std::string>{"8", "7", "1", "2", "3", "4", "5", "6", "9"}));
+  // Counted against the highest id, 10: never beyond 100.
+  EXPECT_EQ(log.texts, (std::vector<std::string>{"导入进度：10％", "导入进度：20％", "导入进度：30％", "导入进度：40％",
+                                                 "导入进度：50％", "导入进度：60％", "导入进度：70％", "导入进度：80％",
+                                                 "导入进度：90％"}));
+}
+
+// A row whose content cannot be read (a damaged page of the file) does not stop the
+// others, and the message names it by its id.
+TEST_F(BulkTest, ImportNamesTheRowsItCannotRead) {
+  const std::string src = dir.file("src.db");
+  MakeOtherStore(src, 3);
+  sqlite3* db;
+  ASSERT_EQ(sqlite3_open(src.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "update case_data set remarkText=printf('%.*c', 40000, 'Q') where id=2;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  // The long comment runs over overflow pages; one of them gets a next-page number far
+  // beyond the file.
+  std::string data;
+  ASSERT_TRUE(files::ReadFile(src, data));
+  const std::size_t page = (static_cast<unsigned char>(data[16]) << 8) | static_cast<unsigned char>(data[17]);
+  bool damaged = false;
+  for (std::size_t p = 0; p + page <= data.size() && !damaged; p += page)
+    if (data.find_first_not_of('Q', p + 4) >= p + page) {
+      data.replace(p, 4, "\x7f\xff\xff\xff");
+      damaged = true;
+    }
+  ASSERT_TRUE(damaged);
+  ASSERT_TRUE(files::WriteFile(src, data));
+  EXPECT_EQ(base.ImportBase(src, nullptr), 2);
+  EXPECT_EQ(U(base.LastMessage), "导入的数据库中以下编号的案例无法读取：2！");
+  std::vector<std::string> comments;
+  for (int id = 1; id <= base.GetPrimaryId(); ++id) {
+    TRecordData r;
+    if (base.GetCase(id, r)) comments.push_back(U(r.remarkText));
+  }
+  EXPECT_EQ(comments, (std::vector<std::string>{"外来评语1", "外来评语3"}));
 }
 
 TEST_F(BulkTest, ImportGivesNewIdsNewNoteNamesAndCategories) {

@@ -327,6 +327,36 @@ TEST_F(ConvertTest, ANoteThatCannotBeWrittenIsNamed) {
   EXPECT_FALSE(files::FileExists(oldPath()));
 }
 
+// An old note that cannot be read (a file of another user without read rights) does not
+// stop the conversion: its case gets the default comment, the message names the case
+// and its note, the note stays as it was, and the old case file goes.
+TEST_F(ConvertTest, AnUnreadableOldNoteIsNamedAndTheRestIsConverted) {
+  WriteOld({Old("a", "求财", "n"), Old("b", "求财", "m"), Old("c", "求财", "o")});
+  WriteOldNote("n", G("甲评"));
+  WriteOldNote("m", G("乙评"));
+  WriteOldNote("o", G("丙评"));
+  const std::string unreadable = dir.file("LiuRen_f/m.rtf");
+  std::string before;
+  ASSERT_TRUE(files::ReadFile(unreadable, before));
+  files::SetFaultHook([&](files::Op op, const std::string& p) { return op == files::Op::Open && p == unreadable; });
+  MRecordBase b;
+  EXPECT_EQ(b.OpenBase(dbPath, true), 1);
+  files::SetFaultHook({});
+  EXPECT_EQ(U(b.LastMessage),
+            "已经把旧版数据库转换到新版，共转换 3 个案例！以下案例的旧评语文件无法读取，评语未能转入：b（m.rtf）！");
+  EXPECT_FALSE(files::FileExists(oldPath()));
+  std::vector<std::string> comments;
+  for (int id = 1; id <= 3; ++id) {
+    TRecordData r;
+    ASSERT_TRUE(b.GetCase(id, r));
+    comments.push_back(U(r.name) + ":" + U(r.remarkText));
+  }
+  EXPECT_EQ(comments, (std::vector<std::string>{"a:甲评", "b:输入自己的评语：", "c:丙评"}));
+  std::string after;
+  ASSERT_TRUE(files::ReadFile(unreadable, after));
+  EXPECT_EQ(after, before);
+}
+
 // Old note names with dots inside are the names of real files: the case keeps its name
 // and its comment.
 TEST_F(ConvertTest, NoteNameWithDotsInsideKeepsItsNote) {

@@ -1,7 +1,7 @@
 // A store whose id counter lies far beyond its cases (a store written elsewhere and
 // restored, or a damaged one): every walk over the cases visits only the ids that hold
 // one, finishes at once and gives the same cases in the same order, while the counter
-// itself stays as it is.
+// itself stays as it is. A counter below the highest case id is raised to it at open.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -66,8 +66,8 @@ TEST_F(StoreTest, CaseIdsAreTheIdsUpToTheCounterThatHoldACase) {
       {"counter as the store keeps it", "", {1, 2, 3}},
       {"counter far beyond, gaps", kFarCounterSql, {1, 4, 9}},
       {"counter at the largest id", "update case_extra set primaryId=2147483647;", {1, 2, 3}},
-      {"counter below the highest id", "update case_extra set primaryId=2;", {1, 2}},
-      {"counter 0", "update case_extra set primaryId=0;", {}},
+      {"counter below the highest id", "update case_extra set primaryId=2;", {1, 2, 3}},
+      {"counter 0", "update case_extra set primaryId=0;", {1, 2, 3}},
       {"no case", "delete from case_data; update case_extra set primaryId=2000000000;", {}},
       {"ids 0 and below", "update case_data set id=0 where id=1; update case_data set id=-5 where id=2;", {3}},
       // A table made elsewhere: ids of text, one that is no number, one listed twice.
@@ -238,4 +238,82 @@ TEST_F(StoreTest, RestoredStoreWithAFarCounterIsWalkedAtOnce) {
     // No walk lowers the counter: new cases still come after it.
     if (std::string(c.name) != "compaction") EXPECT_GE(own.ReadPrimaryId(), kFarCounter);
   }
+}
+
+// Everything of a store file but its counter: the rows of case_data and the other columns
+// of case_extra.
+std::string AllButTheCounter(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string out;
+  auto dump = [](void* o, int n, char** v, char**) {
+    for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += std::string(v[i] ? v[i] : "NULL") + "|";
+    *static_cast<std::string*>(o) += "\n";
+    return 0;
+  };
+  sqlite3_exec(db, "select * from case_data order by rowid;", dump, &out, nullptr);
+  sqlite3_exec(db, "select PlatformId,verCode,className,baseType from case_extra;", dump, &out, nullptr);
+  sqlite3_close(db);
+  return out;
+}
+
+// A counter below the highest case id hides the cases above it and makes every new case
+// fail on an id that is taken. Opening raises it to that id and changes nothing else; the
+// hidden cases are walked again and a new case gets the next id.
+TEST_F(StoreTest, OpeningRaisesACounterBelowTheHighestCaseId) {
+  struct Case {
+    const char* name;
+    const char* sql;  // run on the three cases with ids 1, 2, 3 and counter 3
+    int counter;      // after the open
+    std::vector<int> ids;
+  } cases[] = {
+      {"counter below the highest id", "update case_extra set primaryId=2;", 3, {1, 2, 3}},
+      {"counter 0", "update case_extra set primaryId=0;", 3, {1, 2, 3}},
+      {"cases beyond the counter, with a gap",
+       "update case_data set id=6 where id=3; update case_data set id=5 where id=2; update case_extra set primaryId=1;",
+       6, {1, 5, 6}},
+      {"ids 0 and below only", "update case_data set id=id-3; update case_extra set primaryId=0;", 0, {}},
+      {"counter above the cases stays", "update case_extra set primaryId=50;", 50, {1, 2, 3}},
+      {"an id beyond 32 bits is not one a case can get",
+       "update case_data set id=5000000000 where id=3; update case_extra set primaryId=1;", 2, {1, 2}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("low" + std::to_string(++n) + ".db");
+    MakeThreeCases(path);
+    RunSql(path, c.sql);
+    const std::string before = AllButTheCounter(path);
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(path, false), 0) << U(b.LastMessage);
+    EXPECT_EQ(b.GetPrimaryId(), c.counter);
+    EXPECT_EQ(b.ReadPrimaryId(), c.counter);
+    EXPECT_EQ(AllButTheCounter(path), before);
+    std::vector<int> ids;
+    EXPECT_TRUE(b.GetCaseIds(ids));
+    EXPECT_EQ(ids, c.ids);
+    TRecordData r = MakeCase(G("新"), 2010, 1, 1, 1, 1);
+    EXPECT_EQ(b.AddCase(r), c.counter + 1) << U(b.LastMessage);
+    TRecordData got;
+    ASSERT_TRUE(b.GetCase(c.counter + 1, got));
+    EXPECT_EQ(U(got.name), "新");
+  }
+}
+
+// With a case under the largest id no new id is left: a new case is refused, and the
+// counter does not wrap around into ids no walk visits.
+TEST_F(StoreTest, NoNewCaseAfterTheLargestId) {
+  const std::string path = dir.file("full.db");
+  MakeThreeCases(path);
+  RunSql(path, "update case_data set id=2147483647 where id=3; update case_extra set primaryId=2;");
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(path, false), 0) << U(b.LastMessage);
+  EXPECT_EQ(b.GetPrimaryId(), 2147483647);
+  TRecordData r = MakeCase(G("新"), 2010, 1, 1, 1, 1);
+  EXPECT_EQ(b.AddCase(r), -1);
+  EXPECT_EQ(U(b.LastMessage), "无法保存案例！");
+  EXPECT_EQ(b.ReadPrimaryId(), 2147483647);
+  std::vector<int> ids;
+  EXPECT_TRUE(b.GetCaseIds(ids));
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 2147483647}));
 }

@@ -169,7 +169,18 @@ TEST(FaultInjection, Conversion) {
                    auto after = s.Snapshot();
                    NoMissingNote(after);
                    ASSERT_EQ(full.size(), before.size() + 2);
-                   if (result == 1) {
+                   const std::string unread = "以下案例的旧评语文件无法读取，评语未能转入：old（n_a.rtf）！";
+                   if (result == 1 && U(s.base.LastMessage).find(unread) != std::string::npos) {
+                     // The old note could not be read: its case has the default comment,
+                     // and the note stays.
+                     EXPECT_EQ(U(s.base.LastMessage), "已经把旧版数据库转换到新版，共转换 2 个案例！" + unread);
+                     std::vector<std::string> expected = full;
+                     for (std::string& line : expected) {
+                       const std::size_t p = line.find("|kept comment|");
+                       if (p != std::string::npos) line.replace(p, 14, "|" + G("输入自己的评语：") + "|");
+                     }
+                     EXPECT_EQ(after, expected);
+                   } else if (result == 1) {
                      EXPECT_EQ(after, full);
                    } else {
                      EXPECT_EQ(result, -1);

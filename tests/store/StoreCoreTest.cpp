@@ -54,9 +54,10 @@ TEST_F(StoreTest, ExistingFileWithoutExtraTableGainsIt) {
   RawQuery(other, "create table case_data(id integer primary key,name);insert into case_data(id,name) values(4,'x');");
   MRecordBase b;
   EXPECT_EQ(b.OpenBase(other, false), 0);
-  EXPECT_EQ(b.GetPrimaryId(), 0);
   EXPECT_EQ(RawQuery(other, "select id from case_data;"), "4;");
-  EXPECT_EQ(RawQuery(other, "select primaryId,baseType from case_extra;"), "0,LiuRenData;");
+  // The new row's counter 0 lies below the case it holds, and is raised to it.
+  EXPECT_EQ(b.GetPrimaryId(), 4);
+  EXPECT_EQ(RawQuery(other, "select primaryId,baseType from case_extra;"), "4,LiuRenData;");
 }
 
 TEST_F(StoreTest, UnreadableCounterFailsTheOpen) {
@@ -158,14 +159,15 @@ TEST_F(StoreTest, FailedCounterUpdateTakesTheRowBack) {
 TEST_F(StoreTest, InsertUnderATakenIdFails) {
   TRecordData a = MakeCase("a", 2000, 1, 1, 1, 1);
   base.AddCase(a);
-  RawQuery(dbPath, "update case_extra set primaryId=0;");
   MRecordBase b;
   ASSERT_EQ(b.OpenBase(dbPath, false), 0);
+  // Another program takes the next id while this one runs.
+  RawQuery(dbPath, "insert into case_data(id,name) values(2,'other');");
   TRecordData c = a;
   EXPECT_EQ(b.AddCase(c), -1);
   EXPECT_EQ(U(b.LastMessage), "无法保存案例！");
-  EXPECT_EQ(c.id, 1);
-  EXPECT_EQ(b.GetPrimaryId(), 0);
+  EXPECT_EQ(c.id, 2);
+  EXPECT_EQ(b.GetPrimaryId(), 1);
 }
 
 TEST_F(StoreTest, BatchRunsAllOperations) {

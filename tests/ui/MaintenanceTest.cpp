@@ -2,6 +2,7 @@
 // backup and restore round trip, delete-all with its code, compaction, import, export by
 // category with the category dialog, and the exits that write no window settings.
 #include <QCheckBox>
+#include <QDir>
 #include <QShowEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QListWidget>
@@ -167,6 +168,46 @@ TEST_F(MaintenanceTest, NoAndCancelEndSilently) {
   }
   EXPECT_EQ(CaseIds(Db()), std::vector<int>{1});
   EXPECT_EQ(Entries(dir.file("keep")), 0u);
+}
+
+// ---- where the choosers open ----
+
+// The first chooser opens at the home folder, never at the working folder; every later
+// one opens where the user last chose a folder or a file, whichever command it was.
+TEST_F(MaintenanceTest, ChoosersOpenAtHomeThenAtTheLastChosenFolder) {
+  Open();
+  Stored("张三");
+  const std::string home = qtext::ToGbk(QDir::homePath());
+  const std::string a = Keep();
+  files::CreateDir(dir.file("其他"));
+  const std::string b = gbk::FromUtf8(dir.file("其他"));
+  auto cancel = [](const dlg::Request&) { return dlg::Answer{}; };
+  auto yes = [](const dlg::Request&) { dlg::Answer r; r.result = dlg::idYes; return r; };
+  struct Case {
+    const char* what;
+    void (TFrmMain::*command)();
+    std::vector<TUiScript::Step> answers;
+    dlg::Kind chooser;
+    std::string opensAt;
+  };
+  const std::vector<Case> cases = {
+      {"backup, chosen", &TFrmMain::N5Click, {Folder(a)}, dlg::Kind::Folder, home},
+      {"restore, cancelled", &TFrmMain::N3Click, {yes, cancel}, dlg::Kind::Folder, a},
+      {"import, a file chosen", &TFrmMain::db1Click, {Typed(b + "/none.db")}, dlg::Kind::OpenFile, a},
+      {"export", &TFrmMain::db2Click, {ExportDialog(nullptr), cancel}, dlg::Kind::Folder, b},
+      {"save as", &TFrmMain::RlysaveAsClick, {cancel}, dlg::Kind::SaveFile, b},
+      {"comment save as", &TFrmMain::MenuItem32Click, {cancel}, dlg::Kind::SaveFile, b},
+      {"chart import", &TFrmMain::RlyimportClick, {cancel}, dlg::Kind::OpenFile, b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    script.Clear();
+    for (const auto& s : c.answers) script.Push(s);
+    (w.get()->*c.command)();
+    const dlg::Request* chooser = Find(c.chooser);
+    ASSERT_NE(chooser, nullptr) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(U(chooser->folder), U(c.opensAt));
+  }
 }
 
 // ---- backup and restore ----
