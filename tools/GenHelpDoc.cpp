@@ -135,7 +135,7 @@ std::uint8_t DayItem(int g) {
   return static_cast<std::uint8_t>(group * 7 + k);
 }
 
-constexpr int kExampleHour = 7;  // 午时: a day hour, so the day noble leads
+constexpr int kExampleHour = 7;  // 午 (branch number and 占时 item alike): a day hour
 
 // A lesson cast with 其它起课法 > 干上神起课: chart day g, branch over the day stem, hour 午;
 // the month general is the one that puts the same plate over the hour.
@@ -144,10 +144,23 @@ TRecordData LessonRecord(int g, int ganShang) {
   r.keStyle = 2;
   r.ri2 = DayItem(g);
   r.ganShen2 = static_cast<std::uint8_t>(ganShang);
-  r.zhanShi = static_cast<std::uint8_t>(kExampleHour == 0 ? 12 : kExampleHour);
+  r.zhanShi = kExampleHour;
   const int start = FloorMod(ganShang - EngineNames::JiGongTab[g % 10], 12);
   r.yueJiang2 = static_cast<std::uint8_t>(FloorMod(start + kExampleHour, 12));
   return r;
+}
+
+// Casts the lesson and gives the results of the rule chain in the order they came.
+std::vector<TSanChuanItem> CastLesson(int g, int ganShang, int sheHai) {
+  MLiuRenEx& m = caster->Cast(LessonRecord(g, ganShang), Settings{0, 0, 0, 0, sheHai});
+  if (m.chartDay != g || m.siKe[0].upper != ganShang) {
+    std::fprintf(stderr, "the lesson of %s with %s over the stem was not cast as asked\n", GanZhi(g).c_str(),
+                 Zhi(ganShang).c_str());
+    std::exit(1);
+  }
+  std::vector<TSanChuanItem> all;
+  m.GetSanChuan(&all);
+  return all;
 }
 
 // ---- chart text to HTML --------------------------------------------------------------
@@ -177,13 +190,12 @@ int FindLine(const TRichDocument& doc, const char* prefix, int from = 0) {
 }
 
 // Paragraphs [from, to) as the lines of a <pre>, in the pane's colours and weights; empty
-// lines at the end are left out.
-// With `tight`, a run of empty lines shows as one.
-std::string Pre(const TRichDocument& doc, int from, int to, const char* cls = "chart", bool tight = false) {
+// lines at the end are left out, and with `tight` a run of empty lines shows as one.
+std::string Pre(const TRichDocument& doc, int from, int to, bool tight = false) {
   const auto& paras = doc.Paragraphs();
   if (to > static_cast<int>(paras.size())) to = static_cast<int>(paras.size());
   while (to > from && paras[to - 1].PlainText().empty()) --to;
-  std::string out = std::string("<pre class=\"") + cls + "\">";
+  std::string out = "<pre class=\"chart\">";
   for (int i = from; i < to; ++i) {
     if (tight && i > from && paras[i].PlainText().empty() && paras[i - 1].PlainText().empty()) continue;
     if (i > from) out += "\n";
@@ -202,12 +214,10 @@ std::string WholeChart(const TRichDocument& doc) { return Pre(doc, 0, 1 << 20); 
 
 // From the month general line to the end of the plate.
 std::string PlatePart(const TRichDocument& doc) {
-  return Pre(doc, FindLine(doc, "    月将:"), FindLine(doc, "常用神煞："), "chart", true);
+  return Pre(doc, FindLine(doc, "    月将:"), FindLine(doc, "常用神煞："), true);
 }
 
-std::string ResultChain(MLiuRenEx& m) {
-  std::vector<TSanChuanItem> all;
-  m.GetSanChuan(&all);
+std::string ResultChain(const std::vector<TSanChuanItem>& all) {
   std::string out;
   for (const TSanChuanItem& item : all) {
     if (!out.empty()) out += "，";
@@ -370,15 +380,12 @@ std::string RuleCounts() {
   int differ = 0;
   for (int g = 0; g < 60; ++g)
     for (int u = 0; u < 12; ++u) {
-      int chu[2] = {0, 0};
+      TSanChuanItem last[2];
       for (int s = 0; s < 2; ++s) {
-        MLiuRenEx& m = caster->Cast(LessonRecord(g, u), Settings{0, 0, 0, 0, s});
-        std::vector<TSanChuanItem> all;
-        m.GetSanChuan(&all);
-        ++count[s][U(all.back().rule)];
-        chu[s] = all.back().chu;
+        last[s] = CastLesson(g, u, s).back();
+        ++count[s][U(last[s].rule)];
       }
-      if (chu[0] != chu[1]) ++differ;
+      if (last[0].chu != last[1].chu || last[0].zhong != last[1].zhong || last[0].mo != last[1].mo) ++differ;
     }
   std::vector<std::string> names, c0, c1;
   for (const char* r : rules) {
@@ -387,7 +394,7 @@ std::string RuleCounts() {
     c1.push_back(std::to_string(count[1][r]));
   }
   return "<table class=\"ss\">\n" + TableRow("规则", names) + TableRow("直取孟仲季", c0) +
-         TableRow("算涉害深浅", c1) + "</table>\n<p>两种涉害算法下初传不同的课共 " + std::to_string(differ) +
+         TableRow("算涉害深浅", c1) + "</table>\n<p>两种涉害算法下三传不同的课共 " + std::to_string(differ) +
          " 课。</p>\n";
 }
 
@@ -451,36 +458,30 @@ std::string EraExamples() {
   return out + "</table>\n";
 }
 
+std::string Caption(const std::string& text) { return "<p class=\"cap\">" + text + "</p>\n"; }
+
 // The lesson of the rule search: every chart day in the order of the cycle from 甲子,
 // every branch over the day stem from 子; the first lesson for which `pick` holds.
 struct Lesson {
   int day = -1, ganShang = -1;
 };
 
-Lesson FindLesson(const std::function<bool(const std::vector<TSanChuanItem>&, int day)>& pick, int sheHai) {
+Lesson FindLesson(const std::function<bool(int day, int ganShang)>& pick) {
   for (int n = 1; n <= 60; ++n) {
-    const int g = n % 60;
-    for (int k = 1; k <= 12; ++k) {
-      const int u = k % 12;
-      MLiuRenEx& m = caster->Cast(LessonRecord(g, u), Settings{0, 0, 0, 0, sheHai});
-      std::vector<TSanChuanItem> all;
-      m.GetSanChuan(&all);
-      if (pick(all, g)) return {g, u};
-    }
+    for (int k = 1; k <= 12; ++k)
+      if (pick(n % 60, k % 12)) return {n % 60, k % 12};
   }
   std::fprintf(stderr, "no lesson for a rule example\n");
   std::exit(1);
 }
 
 std::string LessonExample(const Lesson& l, int sheHai, const std::string& setting = "") {
-  MLiuRenEx& m = caster->Cast(LessonRecord(l.day, l.ganShang), Settings{0, 0, 0, 0, sheHai});
-  std::string out = "<div class=\"ex\"><p class=\"cap\">" + GanZhi(l.day) + "日，干上" + Zhi(l.ganShang);
-  if (!setting.empty()) out += "，" + setting;
-  out += "<br>规则：" + ResultChain(m) + "</p>\n";
-  return out + PlatePart(caster->Doc()) + "</div>\n";
+  const std::vector<TSanChuanItem> all = CastLesson(l.day, l.ganShang, sheHai);
+  std::string caption = GanZhi(l.day) + "日，干上" + Zhi(l.ganShang);
+  if (!setting.empty()) caption += "，" + setting;
+  caption += "<br>规则：" + ResultChain(all);
+  return "<div class=\"ex\">" + Caption(caption) + PlatePart(caster->Doc()) + "</div>\n";
 }
-
-std::string Caption(const std::string& text) { return "<p class=\"cap\">" + text + "</p>\n"; }
 
 // The header lines, pillars and month general line of a cast, from its first line.
 std::string HeadPart(const TRichDocument& doc) {
@@ -497,7 +498,7 @@ std::string TimeBasisExample() {
   std::string out;
   for (int i = 0; i < 3; ++i) {
     caster->Cast(r, Settings{0, 0, i, 0, 0});
-    out += "<div class=\"ex wide\">" + Caption(std::string("使用时间：") + names[i]) + HeadPart(caster->Doc()) + "</div>\n";
+    out += "<div class=\"ex\">" + Caption(std::string("使用时间：") + names[i]) + HeadPart(caster->Doc()) + "</div>\n";
   }
   return out;
 }
@@ -522,7 +523,7 @@ std::string MonthGeneralExample() {
   for (int i = 0; i < 2; ++i) {
     caster->Cast(r, Settings{0, i, 0, 0, 0});
     const TRichDocument& d = caster->Doc();
-    out += "<div class=\"ex wide\">" + Caption(std::string("月将：") + names[i]) +
+    out += "<div class=\"ex\">" + Caption(std::string("月将：") + names[i]) +
            Pre(d, FindLine(d, "节气："), FindLine(d, "    月将:") + 1) + "</div>\n";
   }
   return out;
@@ -543,7 +544,9 @@ auto OnDay(const char* rule, const char* subType, bool yang) {
 }
 
 void RuleExample(const char* name, const std::function<bool(const std::vector<TSanChuanItem>&, int)>& pick) {
-  examples[name] = [pick] { return LessonExample(FindLesson(pick, 0), 0); };
+  examples[name] = [pick] {
+    return LessonExample(FindLesson([&](int g, int u) { return pick(CastLesson(g, u, 0), g); }), 0);
+  };
 }
 
 void AddRuleExamples() {
@@ -570,26 +573,11 @@ void AddRuleExamples() {
   // 涉害: the first lesson whose transmissions differ between the two settings, cast
   // with each.
   examples["rule-shehai"] = [] {
-    for (int n = 1; n <= 60; ++n) {
-      const int g = n % 60;
-      for (int k = 1; k <= 12; ++k) {
-        const int u = k % 12;
-        int chu[2];
-        bool sheHai = true;
-        for (int s = 0; s < 2; ++s) {
-          MLiuRenEx& m = caster->Cast(LessonRecord(g, u), Settings{0, 0, 0, 0, s});
-          std::vector<TSanChuanItem> all;
-          m.GetSanChuan(&all);
-          sheHai = sheHai && LastIs("涉害", nullptr)(all, g);
-          chu[s] = all.empty() ? -1 : all.back().chu;
-        }
-        if (sheHai && chu[0] != chu[1])
-          return LessonExample({g, u}, 0, "涉害法计算：直取孟仲季") +
-                 LessonExample({g, u}, 1, "涉害法计算：算涉害深浅");
-      }
-    }
-    std::fprintf(stderr, "no lesson for the 涉害 example\n");
-    std::exit(1);
+    const Lesson l = FindLesson([](int g, int u) {
+      const TSanChuanItem direct = CastLesson(g, u, 0).back(), depth = CastLesson(g, u, 1).back();
+      return U(direct.rule) == "涉害" && U(depth.rule) == "涉害" && direct.chu != depth.chu;
+    });
+    return LessonExample(l, 0, "涉害法计算：直取孟仲季") + LessonExample(l, 1, "涉害法计算：算涉害深浅");
   };
 }
 
