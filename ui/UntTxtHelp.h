@@ -1,8 +1,9 @@
 #pragma once
 // The help window (usage notes and the history of changes, two read-only pages) and the
-// opening of the help document with the application the desktop associates with it. The two page texts are resources of the program, loaded from
-// "resources/txthelp.txt" (the string table format; id 1 the usage notes, id 2 the
-// history); a missing text leaves its page empty.
+// opening of the help document with the application the desktop associates with it. The
+// two page texts are resources of the program, loaded from "resources/txthelp.txt" (the
+// string table format; id 1 the usage notes, id 2 the history); a missing text leaves its
+// page empty.
 #include <QDialog>
 #include <functional>
 #include <string>
