@@ -90,7 +90,14 @@ std::string TFrmTxtHelp::TextsPath() {
 
 namespace helpdoc {
 
-std::string DocumentPath() { return files::IncludeTrailingSlash(files::ProgramDir()) + "dat/Vorlanth.chm"; }
+std::string DocumentPath() {
+  const std::string chm = files::IncludeTrailingSlash(files::ProgramDir()) + "dat/Vorlanth.chm";
+  return files::FileExists(chm) ? chm : ShippedPagePath();
+}
+
+std::string ShippedPagePath() {
+  return files::IncludeTrailingSlash(files::ProgramDir()) + "resources/Vorlanth.html";
+}
 
 void SetOpener(Opener opener) { CurrentOpener() = std::move(opener); }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The help window (usage notes and the history of changes, two read-only pages) and the
-// opening of the compiled help document with the application the desktop associates with
-// it. The two page texts are resources of the program, loaded from
-// "resources/txthelp.txt" (the string table format; id 1 the usage notes, id 2 the
-// history); a missing text leaves its page empty.
+// opening of the help document with the application the desktop associates with it. The
+// two page texts are resources of the program, loaded from "resources/txthelp.txt" (the
+// string table format; id 1 the usage notes, id 2 the history); a missing text leaves its
+// page empty.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -29,10 +29,13 @@ class TFrmTxtHelp : public QDialog {
 
 namespace helpdoc {
 
-// "dat/Vorlanth.chm" in the program folder (file-system bytes).
+// The help document (file-system bytes): "dat/Vorlanth.chm" when the program folder holds
+// one (a folder kept from the Windows version may), else the page shipped in resources/.
 std::string DocumentPath();
-// Asks the desktop to open a file with its associated application; false when that
-// cannot be done (a missing file included). Tests replace it so nothing is launched.
+std::string ShippedPagePath();  // "resources/Vorlanth.html" in the program folder
+// Asks the desktop to open a file with its associated application, without waiting for
+// it; false when that cannot be done (a missing file included). Tests replace it so
+// nothing is launched.
 using Opener = std::function<bool(const std::string& path)>;
 void SetOpener(Opener opener);  // empty: the desktop
 bool Open(const std::string& path);

@@ -75,18 +75,36 @@ TEST_F(HelpTest, HelpMenuOpensAFreshWindowOnItsFirstPageEachTime) {
   CloseAndFree();
 }
 
-TEST_F(HelpTest, HelpDocumentIsOpenedFromTheDatFolder) {
+// A help file kept from the Windows version is preferred to the shipped page; the opener
+// is handed a file that exists.
+TEST_F(HelpTest, HelpDocumentIsTheDatFolderFileWhenThereIsOneElseTheShippedPage) {
   Open();
-  script.Clear();
-  std::vector<std::string> opened;
-  helpdoc::SetOpener([&](const std::string& path) {
-    opened.push_back(path);
-    return true;
-  });
-  w->mnuT_zhishi->trigger();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], dir.file("dat/Vorlanth.chm"));
-  EXPECT_TRUE(script.asked.empty());
+  struct Case {
+    const char* label;
+    bool chm;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"chm and page", true, "dat/Vorlanth.chm"},
+      {"page only", false, "resources/Vorlanth.html"},
+  };
+  files::ForceDirectories(dir.file("resources"));
+  WriteFile("resources/Vorlanth.html", "<!DOCTYPE html>\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.chm) WriteFile("dat/Vorlanth.chm", "ITSF");
+    else files::DeleteFile(dir.file("dat/Vorlanth.chm"));
+    script.Clear();
+    std::vector<std::string> opened;
+    helpdoc::SetOpener([&](const std::string& path) {
+      opened.push_back(path);
+      return files::FileExists(path);
+    });
+    w->mnuT_zhishi->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], dir.file(c.expected));
+    EXPECT_TRUE(script.asked.empty());
+  }
   CloseAndFree();
 }
 
@@ -102,6 +120,7 @@ TEST_F(HelpTest, FailureToOpenTheDocumentAsksToRetry) {
       // Without a replacement the desktop is asked, but a missing file never reaches it.
       {"missing file", nullptr},
   };
+  ASSERT_FALSE(files::FileExists(helpdoc::ShippedPagePath()));
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.label);
     script.Clear();

@@ -145,4 +145,24 @@ TEST_F(ShippedFiles, SmallMethodHelpButtonsShowTheirTexts) {
   }
 }
 
+// 相关知识 on a laid-out folder hands the desktop the shipped page, a UTF-8 HTML file.
+TEST_F(ShippedFiles, HelpDocumentCommandOpensTheShippedPage) {
+  Open();
+  script.Clear();
+  std::vector<std::string> opened;
+  helpdoc::SetOpener([&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
+  w->mnuT_zhishi->trigger();
+  helpdoc::SetOpener(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], dir.file("resources/Vorlanth.html"));
+  const std::string page = ReadFile("resources/Vorlanth.html");
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(page.find("御定Vorlanth直指："), std::string::npos);  // the example chart, in UTF-8
+  EXPECT_TRUE(script.asked.empty());
+  CloseAndFree();
+}
+
 }  // namespace
