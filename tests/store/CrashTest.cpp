@@ -287,8 +287,9 @@ TEST(KilledRun, RestoreThenANoteSavedBeforeTheSwapIsUndone) {
     }
     EXPECT_TRUE(files::FileExists(s.dir.file("LiuRen_f/new.rtf")));
   }
-  // A later restore keeps working and still finds every current note to carry along.
+  // A later restore keeps working and gives exactly the backup's notes and the one it
+  // writes; the current ones, the note saved meanwhile among them, go.
   EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1) << U(s.base->LastMessage);
   EXPECT_EQ(files::FindDirs(s.dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
-  EXPECT_TRUE(files::FileExists(s.dir.file("LiuRen_f/new.rtf")));
+  EXPECT_EQ(files::FindFiles(noteDir, "*"), (std::vector<std::string>{"x_note.rtf", "y_note.rtf"}));
 }
