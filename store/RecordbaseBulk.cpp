@@ -219,6 +219,12 @@ class TStoreLock {
   TStoreLock& operator=(const TStoreLock&) = delete;
 
   State GetState() const { return state_; }
+  // While another connection holds the file: true, with the message for the user.
+  bool Refused(AnsiString& message) const {
+    if (state_ != State::InUse) return false;
+    message = kMsgStoreInUse;
+    return true;
+  }
   // Reads the locked file; only while held.
   TSqlConn& Conn() { return conn_; }
 
@@ -476,10 +482,7 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
 
   // No other connection may hold the store until the restored one has replaced it.
   TStoreLock lock(DbPath);
-  if (lock.GetState() == TStoreLock::State::InUse) {
-    LastMessage = kMsgStoreInUse;
-    return 0;
-  }
+  if (lock.Refused(LastMessage)) return 0;
 
   // 2. Put right what an earlier, interrupted restore left, then build the restored store
   // beside the current one: a staged store file and a staged note folder with what the
@@ -679,10 +682,7 @@ void MRecordBase::ClearOrphanNotes() {
 
 bool MRecordBase::DeleteAllData() {
   TStoreLock lock(DbPath);
-  if (lock.GetState() == TStoreLock::State::InUse) {
-    LastMessage = kMsgStoreInUse;
-    return false;
-  }
+  if (lock.Refused(LastMessage)) return false;
   // The store first: when it cannot be removed, its notes stay with it.
   if (!DeleteIfExists(DbPath)) {
     LastMessage = kMsgCannotDeleteDb;
@@ -852,10 +852,7 @@ int MRecordBase::CompactBase(TProgressText* progress) {
     return 0;
   }
   TStoreLock lock(DbPath);
-  if (lock.GetState() == TStoreLock::State::InUse) {
-    LastMessage = kMsgStoreInUse;
-    return 0;
-  }
+  if (lock.Refused(LastMessage)) return 0;
   TSqlConn& own = lock.Conn();
   long long total = -1;
   int stored = -1;

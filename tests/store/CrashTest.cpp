@@ -16,17 +16,6 @@ namespace {
 
 struct Killed {};  // thrown by the file seam: the process ends at that step
 
-// Every file and folder under root, as paths relative to it, sorted.
-std::vector<std::string> Listing(const std::string& root) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    out.push_back(std::filesystem::relative(it->path(), root).string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // A fresh program folder with a store of `cases` cases and their notes; the store object
 // lives as long as the simulated process.
 struct Scene {

@@ -10,17 +10,6 @@
 
 namespace {
 
-// Every file and folder under root, relative to it, sorted.
-std::vector<std::string> Listing(const std::string& root) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    out.push_back(std::filesystem::relative(it->path(), root).string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Another program's connection to the store file, inside a write transaction that has
 // added the case "other" as id 3.
 class OtherConnection {
