@@ -648,6 +648,13 @@ void MRecordBase::ClearLeftovers() {
   // Compaction renames its file over the store; one left beside it is never the store.
   DeleteDbFile(side.back);
   ClearOrphanNotes();
+  // A note write killed before its rename (a save of the comment pane, an import) leaves
+  // its new file ".<name>.rtf.XXXXXX" beside the note, which is whole, old or new; such a
+  // file is never a note of its own.
+  const std::string tail = ".rtf.XXXXXX";
+  for (const std::string& f : files::FindFiles(RemarkDir(), ".*"))
+    if (f.size() > tail.size() + 1 && f.compare(f.size() - tail.size(), 5, ".rtf.") == 0)
+      files::DeleteFile(RemarkDir() + f);
 }
 
 void MRecordBase::ClearOrphanNotes() {
@@ -661,22 +668,14 @@ void MRecordBase::ClearOrphanNotes() {
     if (!OpenConn(conn, false) || !conn.Query("select remarkFile from case_data;", {}, rows)) return;
     for (auto& row : rows) used.insert(row["remarkFile"]);
   }
-  std::set<std::string> listed;
   std::size_t start = 0;
   for (std::size_t end; (end = data.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string name = data.substr(start, end - start);
     // Only names that stand for a file of the note folder (in UTF-8 no byte of a longer
     // character is a "/" or "\").
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) continue;
-    listed.insert(name);
     if (!used.count(name)) DeleteIfExists(RemarkDir() + name + ".rtf");
   }
-  // A killed write leaves its temporary file ".<name>.rtf.XXXXXX"; never a note of its own.
-  const std::string tail = ".rtf.XXXXXX";
-  for (const std::string& f : files::FindFiles(RemarkDir(), ".*"))
-    if (f.size() > tail.size() + 1 && f.compare(f.size() - tail.size(), 5, ".rtf.") == 0 &&
-        listed.count(f.substr(1, f.size() - 1 - tail.size())))
-      files::DeleteFile(RemarkDir() + f);
   files::DeleteFile(journal);
 }
 
