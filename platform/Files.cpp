@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -25,6 +26,7 @@ FaultHook& HookStore() {
   static FaultHook hook;
   return hook;
 }
+long long g_spaceLeft = -1;  // bytes the simulated disk still takes; negative: no limit
 
 std::string ExeDir() {
   char buf[PATH_MAX];
@@ -34,10 +36,24 @@ std::string ExeDir() {
   return ExtractFilePath(buf);
 }
 
+// The part of want bytes that the simulated disk still takes.
+std::size_t TakeSpace(std::size_t want) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_spaceLeft < 0) return want;
+  const std::size_t n = std::min<std::size_t>(want, static_cast<std::size_t>(g_spaceLeft));
+  g_spaceLeft -= static_cast<long long>(n);
+  return n;
+}
+
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    const std::size_t room = TakeSpace(data.size() - done);
+    if (room == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    ssize_t w = ::write(fd, data.data() + done, room);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -64,6 +80,11 @@ void SetProgramDir(const std::string& dir) {
 void SetFaultHook(FaultHook hook) {
   std::lock_guard<std::mutex> lock(g_mutex);
   HookStore() = std::move(hook);
+}
+
+void SetSpaceLeft(long long bytes) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_spaceLeft = bytes;
 }
 
 bool Faulted(Op op, const std::string& path) {

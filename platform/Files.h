@@ -43,5 +43,9 @@ enum class Op { Copy, Delete, Rename, Write, CreateDir, RemoveDir, Open };
 using FaultHook = std::function<bool(Op op, const std::string& path)>;
 void SetFaultHook(FaultHook hook);  // empty hook: no faults
 bool Faulted(Op op, const std::string& path);  // for other platform units (SQLite open)
+// A full disk: the writes of WriteFile, AtomicWriteFile and CopyFile together take at most
+// that many more bytes, then fail as a full disk does, after what fit was written.
+// Negative: no limit (the default).
+void SetSpaceLeft(long long bytes);
 
 }  // namespace files

@@ -272,8 +272,16 @@ bool MRecordBase::CreateExtraTable() {
 
 int MRecordBase::ReadPrimaryId() {
   TSqlConn conn;
+  if (!OpenConn(conn, true)) {
+    SetSqlError(conn);
+    return -1;
+  }
+  return ReadPrimaryIdIn(conn);
+}
+
+int MRecordBase::ReadPrimaryIdIn(TSqlConn& conn) {
   TContentValues rows;
-  if (!OpenConn(conn, true) || !conn.Query(kSelectPrimaryId, {}, rows)) {
+  if (!conn.Query(kSelectPrimaryId, {}, rows)) {
     SetSqlError(conn);
     return -1;
   }

@@ -139,9 +139,14 @@ class MRecordBase {
   // 1 when every missing note was written; 0 when the store cannot be read or some notes
   // could not be written (LastMessage names those cases; the others are written).
   int WriteRemarkFiles();
+  // Restore, delete-all and compaction first lock the store file against every other
+  // connection and refuse, changing nothing, while another one uses it.
   int BackupTo(const std::string& folder);    // folder ends in "/"; 1, or 0
   int RestoreFrom(const std::string& folder);  // 1, or 0
   bool DeleteAllData();
+  // The backup in folder went through to its end: its note folder holds the marker file
+  // that a backup writes last.
+  static bool BackupFinished(const std::string& folder);
   int ImportBase(const std::string& file, TProgressText* progress);
   int ExportBase(const std::string& file, const std::vector<AnsiString>& categories, bool all,
                  TProgressText* progress);
@@ -186,6 +191,7 @@ class MRecordBase {
   bool AddCaseIn(TSqlConn& conn, TRecordData& rec);
   bool UpdateCaseIn(TSqlConn& conn, int id, const TRecordData& rec);
   bool GetCaseIn(TSqlConn& conn, int id, TRecordData& rec);
+  int ReadPrimaryIdIn(TSqlConn& conn);
   int ReadCaseIn(TSqlConn& conn, int id, TRecordData& rec);  // 1 read, 0 no such row, -1 failure
   int ReadRowIn(TSqlConn& conn, const char* sql, std::int64_t key, TRecordData& rec);
   int RaiseCounterToCases(int counter);  // the counter to use

@@ -49,6 +49,7 @@ const AnsiString kMsgConvertFailed = gbk::FromUtf8("旧版数据库转换失败�
 const AnsiString kMsgCompactUnreadable = gbk::FromUtf8("无法读取数据库，没有整理！");
 const AnsiString kMsgNothingToCompact = gbk::FromUtf8("没有可整理的案例");
 const AnsiString kMsgNoCasesToImport = gbk::FromUtf8("导入的数据库中没有案例！");
+const AnsiString kMsgStoreInUse = gbk::FromUtf8("数据库正被其他程序使用，请关闭后再试！");
 const AnsiString kMsgCannotWriteSwapRecord = gbk::FromUtf8("无法写入还原记录文件！");
 const AnsiString kMsgNotesNotWritten = gbk::FromUtf8("以下案例的评语文件无法写入：");
 const AnsiString kMsgCasesNotImported = gbk::FromUtf8("以下案例未能导入：");
@@ -69,6 +70,9 @@ const AnsiString kNoteNameClose = gbk::FromUtf8("）");
 const std::size_t kListedNames = 10;
 
 const AnsiString kBaseType = "LiuRenData";
+// Written into the backup's note folder as the last step of a backup.
+const char kBackupMarker[] = "save.txt";
+const char kBackupMarkerText[] = "save\r\n";
 const AnsiString kDefaultClass = gbk::FromUtf8("临时保存");
 const AnsiString kDefaultRemark = gbk::FromUtf8("输入自己的评语：");
 const AnsiString kImportPrefix = gbk::FromUtf8("导入进度：");
@@ -158,8 +162,9 @@ bool MergeTree(const std::string& from, const std::string& to) {
 }
 
 // Copies every file and subfolder of from into the folder to (which exists); links are
-// copied as links. False when anything could not be copied.
-bool CopyTree(const std::string& from, const std::string& to) {
+// copied as links. The entries of from named in skip (its own level only) stay behind.
+// False when anything could not be copied.
+bool CopyTree(const std::string& from, const std::string& to, const std::set<std::string>& skip = {}) {
   const std::string src = files::IncludeTrailingSlash(from), dst = files::IncludeTrailingSlash(to);
   std::error_code ec;
   bool ok = true;
@@ -167,6 +172,7 @@ bool CopyTree(const std::string& from, const std::string& to) {
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string path = src + name;
+    if (skip.count(name)) continue;
     if (IsLink(path)) {
       std::error_code lec;
       if (files::Faulted(files::Op::Copy, dst + name)) {
@@ -192,6 +198,44 @@ bool DeleteDbFile(const std::string& path) {
   bool ok = DeleteIfExists(path + "-journal") && DeleteIfExists(path + "-wal") && DeleteIfExists(path + "-shm");
   return DeleteIfExists(path) && ok;
 }
+
+// An exclusive lock on a store file through a connection of its own, held while the
+// object lives: no other connection, of this program or another, reads or writes the file
+// meanwhile, so none has a transaction that a rename or delete of the file would lose.
+// A file that SQLite cannot open or read as a database cannot be in use by another
+// connection either; the lock then reports it unusable, and holds nothing.
+class TStoreLock {
+ public:
+  enum class State { Held, InUse, Unusable };
+  explicit TStoreLock(const std::string& path) {
+    if (!conn_.Open(path, false, false)) return;
+    if (conn_.Exec("begin exclusive;")) {
+      state_ = State::Held;
+      return;
+    }
+    if (conn_.Busy()) state_ = State::InUse;
+    conn_.Close();
+  }
+  ~TStoreLock() {
+    if (state_ == State::Held) conn_.Exec("rollback;");
+  }
+  TStoreLock(const TStoreLock&) = delete;
+  TStoreLock& operator=(const TStoreLock&) = delete;
+
+  State GetState() const { return state_; }
+  // While another connection holds the file: true, with the message for the user.
+  bool Refused(AnsiString& message) const {
+    if (state_ != State::InUse) return false;
+    message = kMsgStoreInUse;
+    return true;
+  }
+  // Reads the locked file; only while held.
+  TSqlConn& Conn() { return conn_; }
+
+ private:
+  TSqlConn conn_;
+  State state_ = State::Unusable;
+};
 
 // The temporary files a killed atomic write of path leaves in its folder.
 void DeleteWriteTemps(const std::string& path) {
@@ -301,11 +345,9 @@ const char kSelectTableNamed[] = "select name from sqlite_master where type='tab
 
 // Carries the marks of converted old files into a compacted copy, so that it does not
 // convert the same file again.
-bool CopyConvertedMarks(const std::string& fromDb, TSqlConn& to) {
-  TSqlConn from;
+bool CopyConvertedMarks(TSqlConn& from, TSqlConn& to) {
   TContentValues tables, rows;
-  if (!from.Open(fromDb, false, true) || !from.Query(kSelectTableNamed, {std::string(kConvertedTable)}, tables))
-    return false;
+  if (!from.Query(kSelectTableNamed, {std::string(kConvertedTable)}, tables)) return false;
   if (tables.empty()) return true;
   if (!from.Query(kSelectConverted, {}, rows) || !to.Exec(kCreateConverted)) return false;
   for (auto& r : rows)
@@ -405,11 +447,15 @@ int MRecordBase::BackupTo(const std::string& folderIn) {
     LastMessage = kMsgCannotCopyNote;
     return 0;
   }
-  if (!files::WriteFile(target + "/save.txt", "save\r\n")) {
+  if (!files::WriteFile(target + "/" + kBackupMarker, kBackupMarkerText)) {
     LastMessage = kMsgCannotWriteMarker;
     return 0;
   }
   return 1;
+}
+
+bool MRecordBase::BackupFinished(const std::string& folder) {
+  return files::FileExists(files::IncludeTrailingSlash(folder) + StoreBaseName + "_f/" + kBackupMarker);
 }
 
 int MRecordBase::RestoreFrom(const std::string& folderIn) {
@@ -438,10 +484,16 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     return 0;
   }
 
+  // No other connection may hold the store until the restored one has replaced it.
+  TStoreLock lock(DbPath);
+  if (lock.Refused(LastMessage)) return 0;
+
   // 2. Put right what an earlier, interrupted restore left, then build the restored store
-  // beside the current one: a staged store file and a staged note folder with the
-  // current folder's content (subfolders included), the backup's notes over it and the
-  // notes the restored cases are missing.
+  // beside the current one: a staged store file and a staged note folder with what the
+  // current folder holds besides its notes (subfolders, other files), the backup's notes
+  // and the notes the restored cases are missing. The current notes stay out: they belong
+  // to cases the restored store does not have, and one of them could pass for the note of
+  // a restored case of the same name.
   const TSidePaths side(AppDir, DbPath);
   FinishInterruptedSwap();
   if (!files::FileExists(side.swapRecord)) {
@@ -467,8 +519,10 @@ int MRecordBase::RestoreFrom(const std::string& folderIn) {
     return 0;
   };
   if (!files::CreateDir(side.staging)) return fail(kMsgCannotMakeNoteDir);
-  // The backup's notes go over the current folder's files; everything else stays.
-  if (files::DirectoryExists(side.noteDir) && !CopyTree(side.noteDir, side.staging)) return fail(kMsgCannotCopyNote);
+  if (files::DirectoryExists(side.noteDir)) {
+    const std::vector<std::string> current = files::FindFiles(side.noteDir, "*.rtf");
+    if (!CopyTree(side.noteDir, side.staging, {current.begin(), current.end()})) return fail(kMsgCannotCopyNote);
+  }
   for (const std::string& f : notes)
     if (!files::CopyFile(srcNotes + "/" + f, side.staging + "/" + f)) return fail(kMsgCannotCopyNote);
   if (!files::CopyFile(srcDb, side.stagedDb)) return fail(kMsgCannotCopyDb);
@@ -598,6 +652,13 @@ void MRecordBase::ClearLeftovers() {
   // Compaction renames its file over the store; one left beside it is never the store.
   DeleteDbFile(side.back);
   ClearOrphanNotes();
+  // A note write killed before its rename (a save of the comment pane, an import) leaves
+  // its new file ".<name>.rtf.XXXXXX" beside the note, which is whole, old or new; such a
+  // file is never a note of its own.
+  const std::string tail = ".rtf.XXXXXX";
+  for (const std::string& f : files::FindFiles(RemarkDir(), ".*"))
+    if (f.size() > tail.size() + 1 && f.compare(f.size() - tail.size(), 5, ".rtf.") == 0)
+      files::DeleteFile(RemarkDir() + f);
 }
 
 void MRecordBase::ClearOrphanNotes() {
@@ -611,26 +672,20 @@ void MRecordBase::ClearOrphanNotes() {
     if (!OpenConn(conn, false) || !conn.Query("select remarkFile from case_data;", {}, rows)) return;
     for (auto& row : rows) used.insert(row["remarkFile"]);
   }
-  std::set<std::string> listed;
   std::size_t start = 0;
   for (std::size_t end; (end = data.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string name = data.substr(start, end - start);
     // Only names that stand for a file of the note folder (in UTF-8 no byte of a longer
     // character is a "/" or "\").
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) continue;
-    listed.insert(name);
     if (!used.count(name)) DeleteIfExists(RemarkDir() + name + ".rtf");
   }
-  // A killed write leaves its temporary file ".<name>.rtf.XXXXXX"; never a note of its own.
-  const std::string tail = ".rtf.XXXXXX";
-  for (const std::string& f : files::FindFiles(RemarkDir(), ".*"))
-    if (f.size() > tail.size() + 1 && f.compare(f.size() - tail.size(), 5, ".rtf.") == 0 &&
-        listed.count(f.substr(1, f.size() - 1 - tail.size())))
-      files::DeleteFile(RemarkDir() + f);
   files::DeleteFile(journal);
 }
 
 bool MRecordBase::DeleteAllData() {
+  TStoreLock lock(DbPath);
+  if (lock.Refused(LastMessage)) return false;
   // The store first: when it cannot be removed, its notes stay with it.
   if (!DeleteIfExists(DbPath)) {
     LastMessage = kMsgCannotDeleteDb;
@@ -808,15 +863,24 @@ int MRecordBase::ExportBase(const std::string& file, const std::vector<AnsiStrin
 int MRecordBase::CompactBase(TProgressText* progress) {
   // The compacted copy replaces the store file: only a store that opened, whose counter
   // and whose number of cases could be read, may be replaced. An unreadable file would
-  // otherwise give an empty copy that passes every check.
-  long long total = -1;
-  if (Ready) {
-    TSqlConn conn;
-    TContentValues rows;
-    if (OpenConn(conn, false) && conn.Query("select count(*) as n from case_data;", {}, rows) && rows.size() == 1)
-      total = std::atoll(rows[0]["n"].c_str());
+  // otherwise give an empty copy that passes every check. The store is read under its
+  // lock, held until the copy has replaced it: no other connection can change it
+  // meanwhile, nor commit into the file that the rename takes away.
+  if (!Ready) {
+    LastMessage = kMsgCompactUnreadable;
+    return 0;
   }
-  const int stored = Ready ? ReadPrimaryId() : -1;
+  TStoreLock lock(DbPath);
+  if (lock.Refused(LastMessage)) return 0;
+  TSqlConn& own = lock.Conn();
+  long long total = -1;
+  int stored = -1;
+  if (lock.GetState() == TStoreLock::State::Held) {
+    TContentValues rows;
+    if (own.Query("select count(*) as n from case_data;", {}, rows) && rows.size() == 1)
+      total = std::atoll(rows[0]["n"].c_str());
+    stored = ReadPrimaryIdIn(own);
+  }
   if (total < 0 || stored == -1) {
     LastMessage = kMsgCompactUnreadable;
     return 0;
@@ -844,11 +908,11 @@ int MRecordBase::CompactBase(TProgressText* progress) {
     const int n = std::max(stored, PrimaryId);
     // Every case must be read: a case that cannot be read would be lost.
     std::vector<int> ids;
-    ok = dst.OpenDb() && OpenDb() && CaseIdsIn(*Db, n, ids);
+    ok = dst.OpenDb() && CaseIdsIn(own, n, ids);
     TRecordData rec;
     for (std::size_t i = 0; i < ids.size() && ok; ++i) {
       const int id = ids[i];
-      int got = ReadCaseIn(*Db, id, rec);
+      int got = ReadCaseIn(own, id, rec);
       if (got == -1) ok = false;
       if (got != 1) continue;
       ++read;
@@ -858,9 +922,8 @@ int MRecordBase::CompactBase(TProgressText* progress) {
       }
       Progress(progress, kCompactPrefix, count, n);
     }
-    CloseDb();
     ok = ok && read == count && read == total && dst.SetClassNamesIn(*dst.Db, classes) &&
-         CopyConvertedMarks(DbPath, *dst.Db);
+         CopyConvertedMarks(own, *dst.Db);
     if (ok)
       ok = dst.CloseDb();
     else

@@ -37,6 +37,12 @@ std::string TSqlConn::ErrorText() const {
   return sqlite3_errmsg(db_);
 }
 
+bool TSqlConn::Busy() const {
+  if (!db_) return false;
+  const int rc = sqlite3_errcode(db_);
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 sqlite3_stmt* TSqlConn::Prepare(const char* sql) {
   if (!db_) return nullptr;
   auto it = cache_.find(sql);

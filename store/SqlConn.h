@@ -41,6 +41,8 @@ class TSqlConn {
   bool Compiles(const char* sql) { return Prepare(sql) != nullptr; }
   // SQLite's own text of the last failure (UTF-8).
   std::string ErrorText() const;
+  // The last failure was another connection's lock on the file.
+  bool Busy() const;
 
  private:
   sqlite3_stmt* Prepare(const char* sql);

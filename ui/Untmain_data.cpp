@@ -26,6 +26,8 @@ const AnsiString kMsgRestoreTitle = T("注意了");
 const AnsiString kMsgRestoreFolder = T("请选择要还原的数据位置：");
 const AnsiString kMsgNoBackupDb = T("没有要还原的的db数据文件！");
 const AnsiString kMsgNoBackupNotes = T("没有要还原的评语文件夹！");
+const AnsiString kMsgUnfinishedBackup =
+    T("这个备份没有完成标记，可能不完整；还原后缺少的评语将按案例文字重建。要继续吗？");
 const AnsiString kMsgRestored = T("成功还原，请重新打开软件！");
 const AnsiString kLineBreak = "\r\n";
 
@@ -158,6 +160,9 @@ void TFrmMain::N3Click() {
     dlg::ShowMessage(kMsgNoBackupNotes);
     return;
   }
+  // A backup cut off part way holds only some of the notes; the rest would be rebuilt from
+  // the plain comments, without their formatting.
+  if (!MRecordBase::BackupFinished(dir) && !Ask(this, kMsgUnfinishedBackup, kMsgRestoreTitle)) return;
   // The store checks the backup and swaps it in whole; the current files stay until then.
   CaseBase.LastMessage.clear();  // after a success it names the notes that could not be written
   if (!CaseBase.RestoreFrom(dir)) {
@@ -203,12 +208,15 @@ void TFrmMain::N11Click() {
     dlg::ShowMessage(kMsgWrongCode);
     return;
   }
-  // The store file goes first; a failure is shown instead of the success text. Either way
-  // the store is no longer what the window shows, so the program ends.
-  if (CaseBase.DeleteAllData())
+  // The store file goes first; a failure is shown instead of the success text. Once the
+  // store file is gone, the store is no longer what the window shows, so the program ends;
+  // while it stays (another program uses it, or it cannot be deleted) nothing has changed.
+  if (CaseBase.DeleteAllData()) {
     dlg::ShowMessage(kMsgDeleted);
-  else
+  } else {
     dlg::ShowMessage(CaseBase.LastMessage);
+    if (files::FileExists(CaseBase.GetDbPath())) return;
+  }
   Terminate();
 }
 

@@ -8,8 +8,9 @@
 //
 // Files: LoadFromFile/SaveToFile read and write RTF in rich-text mode and GBK plain text
 // (CR LF lines) in plain-text mode; a file without an RTF header is always read as plain
-// text in the default attributes. Their paths are file-system (UTF-8) paths. RTF keeps
-// every character, also those GBK has no code for (as \uN); plain text and Text() are GBK.
+// text in the default attributes; SaveToFile replaces a file whole or not at all. Their
+// paths are file-system (UTF-8) paths. RTF keeps every character, also those GBK has no
+// code for (as \uN); plain text and Text() are GBK.
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>

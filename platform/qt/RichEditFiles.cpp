@@ -81,6 +81,8 @@ bool TRichEdit::LoadFromFile(const std::string& path) {
   return true;
 }
 
+// Through a new file renamed over the old one: a full disk or a crash while writing leaves
+// the old file as it was, never a part of the new one.
 bool TRichEdit::SaveToFile(const std::string& path) const {
-  return files::WriteFile(path, plain_ ? Text() : RtfText());
+  return files::AtomicWriteFile(path, plain_ ? Text() : RtfText());
 }

@@ -393,8 +393,8 @@ TEST_F(BulkTest, RestoreReplacesStoreAndNotesAndWritesMissingNotes) {
   MRecordBase after;
   ASSERT_EQ(after.OpenBase(dbPath, false), 0);
   EXPECT_EQ(after.GetPrimaryId(), 2);
-  // c's note is no backup's file and stays where it was.
-  EXPECT_EQ(Notes(), (std::vector<std::string>{"a_note.rtf", "b_note.rtf", "c_note.rtf", "readme.txt"}));
+  // c's note belongs to no restored case and goes; a file that is no note stays.
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"a_note.rtf", "b_note.rtf", "readme.txt"}));
   std::string data;
   files::ReadFile(dir.file("LiuRen_f/a_note.rtf"), data);
   EXPECT_EQ(data, "from backup");

@@ -16,17 +16,6 @@ namespace {
 
 struct Killed {};  // thrown by the file seam: the process ends at that step
 
-// Every file and folder under root, as paths relative to it, sorted.
-std::vector<std::string> Listing(const std::string& root) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    out.push_back(std::filesystem::relative(it->path(), root).string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // A fresh program folder with a store of `cases` cases and their notes; the store object
 // lives as long as the simulated process.
 struct Scene {
@@ -287,8 +276,9 @@ TEST(KilledRun, RestoreThenANoteSavedBeforeTheSwapIsUndone) {
     }
     EXPECT_TRUE(files::FileExists(s.dir.file("LiuRen_f/new.rtf")));
   }
-  // A later restore keeps working and still finds every current note to carry along.
+  // A later restore keeps working and gives exactly the backup's notes and the one it
+  // writes; the current ones, the note saved meanwhile among them, go.
   EXPECT_EQ(s.base->RestoreFrom(s.dir.file("bak/")), 1) << U(s.base->LastMessage);
   EXPECT_EQ(files::FindDirs(s.dir.path(), "LiuRen_f*"), std::vector<std::string>{"LiuRen_f"});
-  EXPECT_TRUE(files::FileExists(s.dir.file("LiuRen_f/new.rtf")));
+  EXPECT_EQ(files::FindFiles(noteDir, "*"), (std::vector<std::string>{"x_note.rtf", "y_note.rtf"}));
 }

@@ -63,6 +63,19 @@ TEST_F(LeftoverTest, NotesOfAnUnfinishedImportThatNoCaseUses) {
   EXPECT_FALSE(files::FileExists(dir.file("dat/LiuRen_newnotes.txt")));
 }
 
+// A note write killed before its rename (the comment pane's save, which keeps no list of
+// what it writes) leaves its new file beside the note: it goes at the next open, and the
+// note and every other file stay.
+TEST_F(LeftoverTest, TheNewFileOfANoteWriteCutOffGoes) {
+  TRecordData r = MakeCase("a", 2000, 1, 1, 1, 1);
+  Add(r);
+  for (const char* f : {"LiuRen_f/.a_note.rtf.Ab12Cd", "LiuRen_f/.hidden", "LiuRen_f/.a_note.rtf"})
+    ASSERT_TRUE(files::WriteFile(dir.file(f), "x"));
+  ASSERT_EQ(Reopen(), 0);
+  EXPECT_EQ(files::FindFiles(dir.file("LiuRen_f"), "*"),
+            (std::vector<std::string>{".a_note.rtf", ".hidden", "a_note.rtf"}));
+}
+
 // A note folder moved aside with nothing in its place is the only copy of the notes.
 TEST_F(LeftoverTest, AMovedAsideNoteFolderAloneComesBack) {
   Add(MakeCase("a", 2000, 1, 1, 1, 1));

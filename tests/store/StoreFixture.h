@@ -3,6 +3,7 @@
 // helpers to make cases and look at notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,17 @@ inline TRecordData MakeCase(const std::string& gbkName, int y, int mo, int d, in
   r.remarkText = gbkRemark;
   r.remarkFile = gbkName + "_note";
   return r;
+}
+
+// Every file and folder under root, as paths relative to it, sorted.
+inline std::vector<std::string> Listing(const std::string& root) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    out.push_back(std::filesystem::relative(it->path(), root).string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 // A case as the store keeps it: everything but the id.

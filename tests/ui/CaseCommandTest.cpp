@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 
 #include "UiTestSupport.h"
 #include "platform/Files.h"
@@ -16,6 +17,7 @@
 #include "platform/qt/GbkEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RichEdit.h"
+#include "store/NoteFile.h"
 #include "ui/UntFLei.h"
 
 namespace {
@@ -185,6 +187,62 @@ TEST_F(CaseCommandTest, AFailedInsertLeavesNoNoteFile) {
   EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
   ASSERT_FALSE(script.asked.empty());
   EXPECT_EQ(script.asked.back().kind, dlg::Kind::ShowMessage);
+}
+
+// The disk fills up a few KB into the note file of a long comment: 存旧 leaves the old
+// note as it was, 存新 leaves no note file and stores no case; the message names the file.
+TEST_F(CaseCommandTest, ANoteIsWrittenWholeOrNotAtAllOnAFullDisk) {
+  std::string longComment;
+  for (int i = 0; i < 900; ++i) longComment += "长评语的第" + std::to_string(i % 10) + "句。";  // 9,000 characters
+  struct Case {
+    const char* what;
+    bool update;
+  };
+  for (const Case& c : {Case{"存旧", true}, Case{"存新", false}}) {
+    SCOPED_TRACE(c.what);
+    Free();
+    std::filesystem::remove_all(dir.file("LiuRen_f"));
+    std::filesystem::remove(dir.file("dat/LiuRen.db"));
+    ASSERT_EQ(CaseBase.OpenBase(dir.file("dat/LiuRen.db"), false), 0);
+    std::string before;
+    int id = 0;
+    if (c.update) {
+      id = StoreCase("王五", 2004, 2, 29, 23, 5);
+      files::ForceDirectories(dir.file("LiuRen_f"));
+      ASSERT_TRUE(WriteNoteFile(Note("王五_note"), G(longComment.c_str())));
+      ASSERT_TRUE(files::ReadFile(Note("王五_note"), before));
+    }
+    Open();
+    if (c.update) {
+      Select(id);
+      w->pop_ming_paiClick();
+      ASSERT_TRUE(CaseLoaded);
+    } else {
+      CastZhangSan();
+      script.Push(ChooseCategory("求财"));
+    }
+    SetComment(("改写后的" + longComment).c_str());
+    const std::string note = c.update ? Note("王五_note") : Note("张三_200805121428");
+    script.Clear();
+    files::SetSpaceLeft(4096);
+    w->SaveCase();
+    files::SetSpaceLeft(-1);
+    EXPECT_TRUE(script.Asked(("无法写入评语文件：" + note).c_str())) << ::testing::PrintToString(script.Texts());
+    std::string after;
+    if (c.update) {
+      ASSERT_TRUE(files::ReadFile(note, after));
+      EXPECT_EQ(after, before);
+      EXPECT_TRUE(w->RedtPingYu->Modified());  // the comment is still to be saved
+    } else {
+      EXPECT_FALSE(files::FileExists(note));
+      EXPECT_FALSE(CaseLoaded);
+      std::vector<int> ids;
+      ASSERT_TRUE(CaseBase.GetCaseIds(ids));
+      EXPECT_TRUE(ids.empty());
+    }
+    // Nothing of the cut-off write is left in the note folder.
+    EXPECT_EQ(files::FindFiles(dir.file("LiuRen_f"), "*").size(), c.update ? 1u : 0u);
+  }
 }
 
 TEST_F(CaseCommandTest, ViewLoadsTheInputsTheNoteAndCasts) {

@@ -266,6 +266,44 @@ TEST_F(MaintenanceTest, BackupThenRestoreRoundTrip) {
   EXPECT_TRUE(files::FileExists(dir.file("LiuRen_f/张三_note.rtf")));
 }
 
+// A backup without its marker (cut off part way) is restored only when the user says so
+// to a question asked before anything changes, No being the default.
+TEST_F(MaintenanceTest, RestoreOfAnUnfinishedBackupAsksFirst) {
+  Open();
+  Stored("张三");
+  Stored("李四");
+  script.Push(Folder(Keep()));
+  w->N5Click();
+  const std::string backup = dir.file("keep/QuembyVorlanth_备份_2026年12月17日9时5分7秒");
+  ASSERT_TRUE(files::DeleteFile(backup + "/LiuRen_f/save.txt"));
+  ASSERT_EQ(CaseBase.DeleteCase(1), 1);
+  const std::string question = "这个备份没有完成标记，可能不完整；还原后缺少的评语将按案例文字重建。要继续吗？";
+  for (int answer : {dlg::idNo, dlg::idYes}) {
+    SCOPED_TRACE(answer == dlg::idYes ? "yes" : "no");
+    script.Clear();
+    script.PushResult(dlg::idYes);
+    script.Push(Folder(gbk::FromUtf8(backup)));
+    script.PushResult(answer);
+    w->N3Click();
+    ASSERT_GE(script.asked.size(), 3u) << ::testing::PrintToString(script.Texts());
+    const dlg::Request& q = script.asked[2];
+    EXPECT_EQ(U(q.text), question);
+    EXPECT_EQ(U(q.title), "注意了");
+    EXPECT_EQ(q.icon, dlg::iconWarning);
+    EXPECT_EQ(q.buttons, dlg::btnYesNo);
+    EXPECT_EQ(q.defaultButton, 2);
+    if (answer == dlg::idNo) {
+      EXPECT_EQ(script.asked.size(), 3u);
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(CaseIds(Db()), std::vector<int>{2});
+    } else {
+      EXPECT_EQ(script.Texts().back(), "成功还原，请重新打开软件！");
+      EXPECT_TRUE(Ended());
+      EXPECT_EQ(CaseIds(Db()), (std::vector<int>{1, 2}));
+    }
+  }
+}
+
 TEST_F(MaintenanceTest, BackupFailureShowsTheStoreText) {
   Open();
   StoreCase("张三", 2008, 5, 12, 14, 28);  // no note file at all
@@ -370,6 +408,7 @@ TEST_F(MaintenanceTest, DeleteAllThatCannotDeleteSaysSo) {
   EXPECT_FALSE(script.Asked("成功删除所有记录，请重新打开软件！"));
   EXPECT_EQ(script.Texts().back(), "无法删除数据库文件！");
   EXPECT_EQ(CaseIds(Db()), std::vector<int>{1});
+  EXPECT_TRUE(w->isVisible());  // nothing was deleted: the window still shows the store
 }
 
 // ---- compaction ----
