@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -13,6 +12,7 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include "platform/qt/FontDialog.h"
 #include "platform/qt/QtText.h"
 
 namespace dlg {
@@ -292,23 +292,9 @@ bool TFontDialog::Execute(QWidget* owner) {
     Font = a.font;
     return true;
   }
-  QFont f(qtext::ToQ(Font.Name));
-  if (Font.Size > 0) f.setPointSize(Font.Size);
-  f.setBold(Font.Style & fsBold);
-  f.setItalic(Font.Style & fsItalic);
-  f.setUnderline(Font.Style & fsUnderline);
-  f.setStrikeOut(Font.Style & fsStrikeOut);
-  bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, f, owner);
-  if (!ok) return false;
-  Font.Name = qtext::ToGbk(chosen.family());
-  Font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : Font.Size;
-  unsigned st = 0;
-  if (chosen.bold()) st |= fsBold;
-  if (chosen.italic()) st |= fsItalic;
-  if (chosen.underline()) st |= fsUnderline;
-  if (chosen.strikeOut()) st |= fsStrikeOut;
-  Font.Style = st;  // the Qt font dialog offers no colour: Font.Color stays
+  TFontForm d(Font, owner);
+  if (d.exec() != QDialog::Accepted) return false;
+  Font = d.Chosen();
   return true;
 }
 
