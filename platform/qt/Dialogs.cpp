@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -56,6 +60,25 @@ class FileTypeTexts : public QTranslator {
     return t == QLatin1String(source) ? QString() : t;
   }
 };
+
+// Qt's file list writes its modified dates in the form of the C library's locale, which
+// the program keeps at its default for numbers; the dates are shown in the program's
+// language instead.
+class TLocalDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  static constexpr int kDateColumn = 3;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QDateTime t = files->lastModified(mapToSource(index));
+        return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
+      }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+void ShowLocalDates(QFileDialog& d) { d.setProxyModel(new TLocalDates(&d)); }
 
 }  // namespace
 
@@ -198,7 +221,12 @@ bool SelectDirectory(const std::string& caption, std::string& path, QWidget* own
     path = a.text;
     return true;
   }
-  QString dir = QFileDialog::getExistingDirectory(owner, qtext::ToQ(caption), QString());
+  QFileDialog d(owner, qtext::ToQ(caption));
+  d.setFileMode(QFileDialog::Directory);
+  d.setOption(QFileDialog::ShowDirsOnly);
+  ShowLocalDates(d);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  const QString dir = d.selectedFiles().first();
   if (dir.isEmpty()) return false;
   path = qtext::ToGbk(dir);
   return true;
@@ -256,6 +284,7 @@ bool RunFileDialog(bool save, QWidget* owner, const std::string& title, const st
     return true;
   }
   QFileDialog d(owner, qtext::ToQ(title));
+  ShowLocalDates(d);
   d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList names = qtext::ToQ(QtFilter(filter)).split(";;", Qt::SkipEmptyParts);
