@@ -172,30 +172,21 @@ TFontForm::TFontForm(const TTextAttributes& font, QWidget* owner) : QDialog(owne
 
   // A row chosen in a list goes into its edit; a name typed into an edit selects the
   // first row it begins.
-  connect(LstFace, &QListWidget::currentTextChanged, this, [this](const QString& t) {
-    if (!t.isEmpty() && !EdtFace->hasFocus()) EdtFace->setText(t);
-    ShowSample();
-  });
-  connect(EdtFace, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const auto found = LstFace->findItems(t, Qt::MatchStartsWith);
-    const QSignalBlocker block(LstFace);
-    LstFace->setCurrentItem(t.isEmpty() || found.isEmpty() ? nullptr : found.first());
-    ShowSample();
-  });
-  connect(LstStyle, &QListWidget::currentTextChanged, this, [this](const QString& t) {
-    EdtStyle->setText(t);
-    ShowSample();
-  });
-  connect(LstSize, &QListWidget::currentTextChanged, this, [this](const QString& t) {
-    if (!t.isEmpty() && !EdtSize->hasFocus()) EdtSize->setText(t);
-    ShowSample();
-  });
-  connect(EdtSize, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const auto found = LstSize->findItems(t, Qt::MatchExactly);
-    const QSignalBlocker block(LstSize);
-    LstSize->setCurrentItem(found.isEmpty() ? nullptr : found.first());
-    ShowSample();
-  });
+  auto link = [this](QLineEdit* edit, QListWidget* list, Qt::MatchFlags match) {
+    connect(list, &QListWidget::currentTextChanged, this, [this, edit](const QString& t) {
+      if (!t.isEmpty() && !edit->hasFocus()) edit->setText(t);
+      ShowSample();
+    });
+    connect(edit, &QLineEdit::textEdited, this, [this, list, match](const QString& t) {
+      const auto found = list->findItems(t, match);
+      const QSignalBlocker block(list);
+      list->setCurrentItem(t.isEmpty() || found.isEmpty() ? nullptr : found.first());
+      ShowSample();
+    });
+  };
+  link(EdtFace, LstFace, Qt::MatchStartsWith);
+  link(EdtStyle, LstStyle, Qt::MatchExactly);
+  link(EdtSize, LstSize, Qt::MatchExactly);
   connect(ChkStrikeOut, &QCheckBox::toggled, this, [this] { ShowSample(); });
   connect(ChkUnderline, &QCheckBox::toggled, this, [this] { ShowSample(); });
   connect(CboColor, &QComboBox::currentIndexChanged, this, [this] { ShowSample(); });
