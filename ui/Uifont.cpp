@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -203,6 +204,10 @@ void MUiFont::SetFontSize(QObject* object, int size) {
   QFont f = v.value<QFont>();
   f.setPointSize(size);
   object->setProperty("font", f);
+  // The edit of an editable drop-down list draws the typed text; under a skin's style
+  // sheet it holds a font of its own, which must follow the box's.
+  if (auto* box = qobject_cast<QComboBox*>(object); box && box->lineEdit() && box->lineEdit()->font() != box->font())
+    box->lineEdit()->setFont(box->font());
 }
 
 // The screen width in the same device-independent pixels the text is measured in: where

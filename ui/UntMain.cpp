@@ -597,6 +597,12 @@ void TFrmMain::BuildMenus() {
   MenuItem33 = act(PopPingYu, "打印", "MenuItem33", [this] { MenuItem33Click(); });
   connect(RedtPingYu, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopPingYu->popup(RedtPingYu->viewport()->mapToGlobal(p)); });
+  // A menu is a window of its own and takes no font from the main window: the drop-down
+  // menus, the popup menus and the menus made later (an edit's own) are given the
+  // window's font, which the menu bar has too.
+  const QFont menuFont = font();
+  QApplication::setFont(menuFont, "QMenu");
+  for (QMenu* m : findChildren<QMenu*>()) m->setFont(menuFont);
 }
 
 std::string TFrmMain::CaptionText() const { return caption_; }

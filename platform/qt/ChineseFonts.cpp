@@ -46,6 +46,10 @@ void InstallChineseFonts() {
   // fontconfig reads its default language when it first sorts fallback faces; with
   // zh-cn the Han glyphs of any face without them come from an SC face.
   setenv("FC_LANG", "zh-cn", 1);
+  // The Ming face has no bold weight; its bold is the face made heavier, which Qt does
+  // only below 64 pixels unless told otherwise. A page laid out at the printer's
+  // resolution has every character far above that, and its bold would print regular.
+  setenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1", 1);
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   for (const FaceMapping& m : FaceMappings())
     QFont::insertSubstitutions(QString::fromUtf8(m.windowsFace), m.faces);

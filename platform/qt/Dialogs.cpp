@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -14,6 +17,7 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include "platform/qt/FontDialog.h"
 #include "platform/qt/QtText.h"
 
 namespace dlg {
@@ -79,6 +83,25 @@ class FileTypeTexts : public QTranslator {
     return t == QLatin1String(source) ? QString() : t;
   }
 };
+
+// Qt's file list writes its modified dates in the form of the C library's locale, which
+// the program keeps at its default for numbers; the dates are shown in the program's
+// language instead.
+class TLocalDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  static constexpr int kDateColumn = 3;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QDateTime t = files->lastModified(mapToSource(index));
+        return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
+      }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+void ShowLocalDates(QFileDialog& d) { d.setProxyModel(new TLocalDates(&d)); }
 
 }  // namespace
 
@@ -230,7 +253,12 @@ bool SelectDirectory(const std::string& caption, std::string& path, QWidget* own
     Remember(path);
     return true;
   }
-  QString dir = QFileDialog::getExistingDirectory(owner, qtext::ToQ(caption), qtext::ToQ(ChooserFolder()));
+  QFileDialog d(owner, qtext::ToQ(caption), qtext::ToQ(ChooserFolder()));
+  d.setFileMode(QFileDialog::Directory);
+  d.setOption(QFileDialog::ShowDirsOnly);
+  ShowLocalDates(d);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  const QString dir = d.selectedFiles().first();
   if (dir.isEmpty()) return false;
   path = qtext::ToGbk(dir);
   Remember(path);
@@ -291,6 +319,7 @@ bool RunFileDialog(bool save, QWidget* owner, const std::string& title, const st
     return true;
   }
   QFileDialog d(owner, qtext::ToQ(title));
+  ShowLocalDates(d);
   d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList names = qtext::ToQ(QtFilter(filter)).split(";;", Qt::SkipEmptyParts);
@@ -330,23 +359,9 @@ bool TFontDialog::Execute(QWidget* owner) {
     Font = a.font;
     return true;
   }
-  QFont f(qtext::ToQ(Font.Name));
-  if (Font.Size > 0) f.setPointSize(Font.Size);
-  f.setBold(Font.Style & fsBold);
-  f.setItalic(Font.Style & fsItalic);
-  f.setUnderline(Font.Style & fsUnderline);
-  f.setStrikeOut(Font.Style & fsStrikeOut);
-  bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, f, owner);
-  if (!ok) return false;
-  Font.Name = qtext::ToGbk(chosen.family());
-  Font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : Font.Size;
-  unsigned st = 0;
-  if (chosen.bold()) st |= fsBold;
-  if (chosen.italic()) st |= fsItalic;
-  if (chosen.underline()) st |= fsUnderline;
-  if (chosen.strikeOut()) st |= fsStrikeOut;
-  Font.Style = st;  // the Qt font dialog offers no colour: Font.Color stays
+  TFontForm d(Font, owner);
+  if (d.exec() != QDialog::Accepted) return false;
+  Font = d.Chosen();
   return true;
 }
 

@@ -136,6 +136,7 @@ class TSaveDialog {
   bool Execute(QWidget* owner = nullptr);
 };
 
+// The program's own font dialog (FontDialog.h): face, style, size, effects and colour.
 class TFontDialog {
  public:
   TTextAttributes Font;  // name, size, style and colour

@@ -180,7 +180,10 @@ namespace {
 // Gives a widget and its children the font they would inherit, down from `font`; a
 // widget with a font of its own passes that one on.
 void PassFontOn(QWidget* w, const QFont& font) {
-  const QFont own = w->testAttribute(Qt::WA_SetFont) ? w->font() : font;
+  // The edit of an editable drop-down list is part of the box and draws in its font,
+  // though the box may have given it that font explicitly before the box was scaled.
+  const bool boxEdit = qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget());
+  const QFont own = w->testAttribute(Qt::WA_SetFont) && !boxEdit ? w->font() : font;
   if (w->font() != own) w->setFont(own);
   for (QObject* o : w->children())
     if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) PassFontOn(c, own);

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
 #include <QtGlobal>
+#include <utility>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/qt/FormPlace.h"
@@ -59,13 +63,26 @@ void TSkinData::Apply() const {
   RegisterSkinImages();
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return;
-  app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
-  if (app->styleSheet().isEmpty()) return;
-  WatchShownWindows();
-  // A control given a style of its own (a drop-down list that opens its rows below it)
-  // follows the application's style sheet only when the sheet was there before its style
-  // was set; set again, the style takes the skin too.
+  // A menu is a window with no font to inherit, and a change of the application's style
+  // puts the platform's menu font back (for the menus made later, too): the menus keep
+  // the fonts they had.
+  const QFont menuClassFont = QApplication::font("QMenu");
+  std::vector<std::pair<QPointer<QMenu>, QFont>> menus;
   for (QWidget* w : QApplication::allWidgets())
-    if (w->testAttribute(Qt::WA_SetStyle) && !w->style()->inherits("QStyleSheetStyle")) w->setStyle(w->style());
+    if (auto* m = qobject_cast<QMenu*>(w)) menus.emplace_back(m, m->font());
+  app->setStyleSheet(active_ ? qtext::ToQ(sheet_) : QString());
+  if (QApplication::font("QMenu") != menuClassFont) QApplication::setFont(menuClassFont, "QMenu");
+  for (auto& [m, font] : menus)
+    if (m && m->font() != font) m->setFont(font);
+  if (!app->styleSheet().isEmpty()) {
+    WatchShownWindows();
+    // A control given a style of its own (a drop-down list that opens its rows below it)
+    // follows the application's style sheet only when the sheet was there before its
+    // style was set; set again, the style takes the skin too.
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->testAttribute(Qt::WA_SetStyle) && !w->style()->inherits("QStyleSheetStyle")) w->setStyle(w->style());
+  }
+  // Taking a sheet away gives the controls it styled the application's font back, so the
+  // fonts are handed down again whichever way the skin changed.
   for (QWidget* w : QApplication::topLevelWidgets()) formplace::HandFontsDown(w);
 }

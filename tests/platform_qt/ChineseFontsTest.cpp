@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QLocale>
 #include <QRawFont>
 #include <QTextLayout>
@@ -78,6 +80,52 @@ TEST(ChineseFontsTest, SongTiAsciiIsHalfAChineseCharacter) {
       for (const char* ascii : {"a", "1", " ", "W", ":"})
         EXPECT_EQ(2 * m.horizontalAdvance(QLatin1String(ascii)), han) << ascii;
       EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("甲乙  ")), m.horizontalAdvance(QString::fromUtf8("甲乙丙")));
+    }
+}
+
+// The dark pixels of a text drawn in a font, black on white.
+int Ink(const QString& text, const QFont& font) {
+  const QFontMetrics m(font);
+  QImage img(m.horizontalAdvance(text) + 2 * m.height(), 2 * m.height(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(m.height(), m.height() + m.ascent() / 2, text);
+  p.end();
+  int ink = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) ink += 255 - qGray(img.pixel(x, y));
+  return ink;
+}
+
+// Whether the face file behind a glyph run is the named one (its name table, UTF-16).
+bool FileNames(const QRawFont& raw, const char* name) {
+  QByteArray utf16;
+  for (const char* c = name; *c; ++c) utf16 += '\0', utf16 += *c;
+  return raw.fontTable("name").contains(utf16);
+}
+
+// 宋体 and the faces drawn like it have no bold of their own: bold is the same Ming face
+// made heavier, as on screen so on a printed page, whose pixels are many times smaller,
+// and it keeps the widths the padded columns rely on.
+TEST(ChineseFontsTest, BoldMingFacesAreTheMingFaceMadeHeavier) {
+  const QString text = QString::fromUtf8("甲子年月日时分");
+  for (const char* face : {"宋体", "新宋体", "仿宋"})
+    for (int px : {14, 16, 28, 64, 200}) {
+      SCOPED_TRACE(testing::Message() << face << " " << px << " px");
+      QFont regular(QString::fromUtf8(face));
+      regular.setPixelSize(px);
+      QFont bold = regular;
+      bold.setBold(true);
+      QTextLayout layout(text, bold);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      ASSERT_FALSE(layout.glyphRuns().isEmpty());
+      for (const QGlyphRun& run : layout.glyphRuns()) EXPECT_TRUE(FileNames(run.rawFont(), "AR PL UMing CN"));
+      EXPECT_GT(Ink(text, bold), Ink(text, regular) * 11 / 10);
+      EXPECT_EQ(QFontMetrics(bold).horizontalAdvance(text), QFontMetrics(regular).horizontalAdvance(text));
     }
 }
 

@@ -15,6 +15,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeView>
+#include <utime.h>
+#include <clocale>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 
@@ -353,6 +357,76 @@ TEST(QtSettingsTest, FileDialogHistoryStaysInTheGivenFolder) {
   }
   EXPECT_TRUE(files::FileExists(dir.file("dat/QtProject.conf")));
   EXPECT_FALSE(files::DirectoryExists(dir.file("home/.config")));
+}
+
+}  // namespace
+
+namespace {
+
+// The modified date the first modal file dialog that `open` shows gives the entry `name`
+// of `folder`, read once the dialog's list has loaded it; the dialog is then cancelled.
+QString ShownDate(const std::function<void()>& open, const QString& folder, const QString& name) {
+  QString shown = QStringLiteral("(not listed)");
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll.stop();
+    d->setDirectory(folder);
+    auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    // The list is read on a thread of its own; the events bring its rows in.
+    for (int round = 0; view && round < 2000 && shown.startsWith(QLatin1Char('(')); ++round) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      const QAbstractItemModel* m = view->model();
+      for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+        if (m->index(r, 0, view->rootIndex()).data().toString() == name)
+          shown = m->index(r, 3, view->rootIndex()).data().toString();
+    }
+    d->reject();
+  });
+  poll.start(10);
+  open();
+  return shown;
+}
+
+// Sets a file's or folder's modified time to a local date and time.
+bool SetModified(const std::string& path, int y, int mo, int d, int h, int mi) {
+  std::tm t{};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = mi;
+  t.tm_isdst = -1;
+  const utimbuf times{std::mktime(&t), std::mktime(&t)};
+  return utime(path.c_str(), &times) == 0;
+}
+
+// The open, save and folder dialogs show their modified dates in the Chinese form, and the
+// C library keeps its own form of numbers, which the charts and settings files rely on.
+TEST(FileDialogDatesTest, ModifiedDatesInChineseForm) {
+  TempProgramDir dir;
+  ASSERT_TRUE(files::WriteFile(dir.file("case.rtf"), "x"));
+  ASSERT_TRUE(files::ForceDirectories(dir.file("notes")));
+  ASSERT_TRUE(SetModified(dir.file("case.rtf"), 2027, 1, 4, 16, 17));
+  ASSERT_TRUE(SetModified(dir.file("notes"), 2026, 12, 31, 9, 5));
+  const QString folder = QString::fromStdString(dir.path());
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    const char* entry;
+    const char* date;
+  } cases[] = {
+      {"open", [] { dlg::TOpenDialog d; d.Filter = "Rtf|*.rtf"; d.Execute(); }, "case.rtf", "2027/1/4 16:17"},
+      {"save as", [] { dlg::TSaveDialog d; d.Filter = "Rtf|*.rtf"; d.Execute(); }, "case.rtf", "2027/1/4 16:17"},
+      {"folder", [] { std::string path; dlg::SelectDirectory("x", path); }, "notes", "2026/12/31 09:05"},
+  };
+  const std::string numbers = std::setlocale(LC_NUMERIC, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownDate(c.open, folder, QString::fromLatin1(c.entry)).toStdString(), c.date);
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), numbers);
+  }
 }
 
 }  // namespace

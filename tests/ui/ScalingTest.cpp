@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -37,6 +40,7 @@
 #include "ui/UntSet.h"
 #include "ui/UntTxtHelp.h"
 #include "ui/UntWnl.h"
+#include "platform/qt/GbkEdit.h"
 #include "ui/Uifont.h"
 
 namespace {
@@ -366,3 +370,109 @@ TEST_F(ScaledMainWindowTest, DropDownListsOpenWithTheirRowCounts) {
     Free();
   }
 }
+
+namespace {
+
+// Every editable drop-down's typed text is drawn at its window's size under each skin, at
+// the design size and larger: a style sheet must not leave the inner edit at the design
+// size beside scaled captions.
+TEST_F(ScaledMainWindowTest, EditableListsScaleUnderEverySkin) {
+  const struct {
+    const char* name;
+    std::function<QDialog*(TFrmMain*)> make;
+    std::function<QComboBox*(QDialog*)> box;
+  } windows[] = {
+      {"SaveCategory",
+       [](TFrmMain* m) -> QDialog* {
+         auto* d = new TFrmFenLei(m);
+         d->SetItems({G("开业"), G("临时保存")});
+         return d;
+       },
+       [](QDialog* d) { return static_cast<TFrmFenLei*>(d)->CboFenLei; }},
+      {"Search",
+       [](TFrmMain* m) -> QDialog* {
+         auto* d = new TFrmSearch(m);
+         d->Criteria = &m->Criteria;
+         return d;
+       },
+       [](QDialog* d) { return static_cast<TFrmSearch*>(d)->CboClass; }},
+      {"ChartSettings", [](TFrmMain* m) -> QDialog* { return new TFrmSet(m); },
+       [](QDialog* d) { return static_cast<TFrmSet*>(d)->CboUiSize; }},
+  };
+  for (const char* skin : {"", "Mx1", "Warm"}) {
+    for (int step : {0, 4, 10}) {
+      SCOPED_TRACE(std::string(*skin ? skin : "system look") + " step " + std::to_string(step));
+      UiFont.SizeStep = step;
+      ChooseSkin(skin);
+      Open();
+      for (const auto& c : windows) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> d(c.make(w.get()));
+        d->show();
+        QApplication::processEvents();
+        QComboBox* box = c.box(d.get());
+        ASSERT_NE(box->lineEdit(), nullptr);
+        const int want = QFontInfo(box->font()).pixelSize();
+        EXPECT_EQ(QFontInfo(box->lineEdit()->font()).pixelSize(), want);
+        EXPECT_EQ(box->lineEdit()->font().family(), box->font().family());
+        // What is drawn: the edit's text is as tall as the box's own font makes it.
+        EXPECT_GE(box->lineEdit()->fontMetrics().height(), QFontMetrics(box->font()).height());
+      }
+      Free();
+    }
+  }
+}
+
+// Choosing the system look while the program runs keeps the window's fonts: the menus,
+// the tree and the input panel in 宋体 14 pixels, the tool bar in 宋体 16 pixels, blue.
+TEST_F(ScaledMainWindowTest, SystemLookChosenWhileRunningKeepsTheFonts) {
+  for (const char* skin : {"Mx1", "Warm"}) {
+    SCOPED_TRACE(skin);
+    ChooseSkin(skin);
+    Open();
+    ASSERT_TRUE(w->SkinData->Active());
+    QAction* systemLook = w->Opt_Skin->actions().back();
+    ASSERT_EQ(systemLook->property("Tag").toInt(), 1);
+    w->SkinItemClick(systemLook);
+    ASSERT_FALSE(w->SkinData->Active());
+    QApplication::processEvents();
+    const struct {
+      const char* name;
+      QWidget* control;
+      int pixels;
+    } cases[] = {
+        {"menu bar", w->menuBar(), 14}, {"tree", w->Tree, 14},       {"month list", w->CboM, 14},
+        {"name edit", w->EdtName, 14},  {"cast button", w->BtnPai, 14}, {"tool bar", w->ToolBar1, 16},
+        {"step button", w->TbtoOne1, 16},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(c.control->font().family().toStdString(), "宋体");
+      EXPECT_EQ(QFontInfo(c.control->font()).pixelSize(), c.pixels);
+    }
+    EXPECT_EQ(w->TbtoOne1->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+    Free();
+  }
+}
+
+// One face for all menus: the drop-down menus and the popup menus are drawn in the menu
+// bar's face, with and without a skin.
+TEST_F(ScaledMainWindowTest, MenusAndPopupsShareTheMenuBarsFace) {
+  for (const char* skin : {"", "Mx1"}) {
+    for (int step : {-2, 0, 4}) {
+      SCOPED_TRACE(std::string(*skin ? skin : "system look") + " step " + std::to_string(step));
+      UiFont.SizeStep = step;
+      ChooseSkin(skin);
+      Open();
+      const QString face = QFontInfo(w->menuBar()->font()).family();
+      for (QMenu* m : w->findChildren<QMenu*>()) {
+        SCOPED_TRACE(m->objectName().toStdString() + " " + m->title().toStdString());
+        EXPECT_EQ(m->font().family().toStdString(), "宋体");
+        EXPECT_EQ(QFontInfo(m->font()).family().toStdString(), face.toStdString());
+      }
+      Free();
+    }
+  }
+}
+
+}  // namespace
