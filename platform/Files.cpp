@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace files {
@@ -146,17 +147,30 @@ bool WriteFile(const std::string& path, const std::string& data) {
 
 bool AtomicWriteFile(const std::string& path, const std::string& data) {
   if (Faulted(Op::Write, path)) return false;
-  std::string tmpl = ExtractFilePath(path) + "." + ExtractFileName(path) + ".XXXXXX";
-  if (ExtractFilePath(path).empty()) tmpl = "./" + tmpl;
+  // A link to a file is written through, as a write in place would be: the file it names
+  // is the one replaced, beside itself, and the link stays.
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && FileExists(path)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  // The new file gets the rights of the one it replaces (a private note stays private).
+  mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 0777;
+  std::string tmpl = ExtractFilePath(target) + "." + ExtractFileName(target) + ".XXXXXX";
+  if (ExtractFilePath(target).empty()) tmpl = "./" + tmpl;
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back(0);
   int fd = ::mkstemp(name.data());
   if (fd < 0) return false;
-  ::fchmod(fd, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  ::fchmod(fd, mode);
   bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && Faulted(Op::Rename, path)) ok = false;
-  if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
+  if (ok && ::rename(name.data(), target.c_str()) != 0) ok = false;
   if (!ok) ::unlink(name.data());
   return ok;
 }

@@ -30,7 +30,9 @@ std::vector<std::string> FindDirs(const std::string& dir, const std::string& pat
 bool ReadFile(const std::string& path, std::string& data);
 bool WriteFile(const std::string& path, const std::string& data);
 // Writes to a temporary file in the same folder, flushes it to disk and renames it over
-// path, so a reader sees either the old or the new content, never a part.
+// path, so a reader sees either the old or the new content, never a part. A link to a
+// file is written through (the file it names is replaced, the link stays), and a
+// replaced file keeps its access rights.
 bool AtomicWriteFile(const std::string& path, const std::string& data);
 long long FileSize(const std::string& path);  // -1 when missing
 std::string ExtractFilePath(const std::string& path);  // up to and including the last "/"

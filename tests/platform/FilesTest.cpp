@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 #include "support/TestSupport.h"
@@ -42,4 +44,43 @@ TEST(Files, FailedStepsChangeNothing) {
   files::ReadFile(b, data);
   EXPECT_EQ(data, "keep");
   EXPECT_EQ(files::FindFiles(dir.path(), "*"), (std::vector<std::string>{"a", "b"}));
+}
+
+// Replacing a file through a new one must leave what the user set up around it: a link
+// to the file keeps pointing at it and the file it names gets the content; the file keeps
+// its access rights (a private note stays private).
+TEST(Files, AtomicWriteKeepsLinksAndAccessRights) {
+  struct Case {
+    const char* name;
+    bool linked;
+    mode_t mode;
+  } cases[] = {
+      {"plain file, private", false, 0600},
+      {"plain file, shared", false, 0644},
+      {"link to a file in another folder", true, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempProgramDir dir;
+    ASSERT_TRUE(files::ForceDirectories(dir.file("notes")) && files::ForceDirectories(dir.file("elsewhere")));
+    const std::string real = dir.file(c.linked ? "elsewhere/a.rtf" : "notes/a.rtf");
+    const std::string written = dir.file("notes/a.rtf");
+    ASSERT_TRUE(files::WriteFile(real, "old"));
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    if (c.linked) {
+      ASSERT_EQ(::symlink(real.c_str(), written.c_str()), 0);
+    }
+    ASSERT_TRUE(files::AtomicWriteFile(written, "new"));
+    struct stat st;
+    ASSERT_EQ(::lstat(written.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);
+    std::string data;
+    ASSERT_TRUE(files::ReadFile(real, data));
+    EXPECT_EQ(data, "new");
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    // No new file is left beside either.
+    EXPECT_EQ(files::FindFiles(dir.file("notes"), "*"), std::vector<std::string>{"a.rtf"});
+    EXPECT_EQ(files::FindFiles(dir.file("elsewhere"), "*").size(), c.linked ? 1u : 0u);
+  }
 }
