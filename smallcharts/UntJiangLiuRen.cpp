@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "platform/qt/FormPlace.h"
 #include "platform/qt/QtText.h"
+#include "smallcharts/HelpButton.h"
 #include "smallcharts/UntInNumber.h"
 
 namespace {
@@ -375,7 +376,8 @@ TFrmJiangLiuRen::TFrmJiangLiuRen(QWidget* parent) : QDialog(parent) {
   CboH = combo(320);
   CboAge = combo(416);
   CboLiuYue = combo(512);
-  BitBtn2 = new QPushButton(panel);
+  BitBtn2 = new THelpButton(panel);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(3, 36, 25, 25);
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
   BitBtn2->setText(Q(" "));

@@ -13,6 +13,7 @@
 #include "platform/qt/FormPlace.h"
 #include "platform/qt/QtText.h"
 #include "smallcharts/Jiangliuren.h"
+#include "smallcharts/HelpButton.h"
 #include "smallcharts/UntInNumber.h"
 #include "smallcharts/UntJiangLiuRen.h"
 
@@ -74,7 +75,7 @@ TFrmYangLiuRen::TFrmYangLiuRen(QWidget* parent) : QDialog(parent) {
   BtnJiang = new QPushButton(Q("起课"), bottom);
   BtnJiang->setObjectName(QStringLiteral("BtnJiang"));
   BtnJiang->setGeometry(424, 8, 89, 49);
-  BitBtn2 = new QPushButton(Q(" "), bottom);
+  BitBtn2 = new THelpButton(Q(" "), bottom);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(3, 36, 25, 25);
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));

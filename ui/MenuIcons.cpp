@@ -84,8 +84,9 @@ QIcon PlaceTable() { return QIcon::fromTheme(QStringLiteral("mark-location"), Dr
 
 QIcon Calendar() { return QIcon::fromTheme(QStringLiteral("x-office-calendar"), Drawn(DrawCalendar)); }
 
+// Not the style's "help" glyph: a life ring, which at menu size reads as four red blots.
 QIcon HelpDocument(const QStyle* style) {
-  return QIcon::fromTheme(QStringLiteral("help-contents"), style->standardIcon(QStyle::SP_DialogHelpButton));
+  return QIcon::fromTheme(QStringLiteral("help-contents"), style->standardIcon(QStyle::SP_MessageBoxQuestion));
 }
 
 QIcon UsageNotes(const QStyle* style) {

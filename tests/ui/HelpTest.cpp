@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -174,6 +175,11 @@ TEST_F(HelpTest, ToolsItemsAndHelpPagesShowTheirIcons) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), img), 0) << "the same icon as another item";
     seen.push_back(img);
   }
+  // Without a desktop theme, the help document is not marked by the style's life ring,
+  // which at menu size reads as four red blots rather than as help.
+  if (!QIcon::hasThemeIcon(QStringLiteral("help-contents")))
+    EXPECT_NE(w->mnuT_zhishi->icon().pixmap(16, 16).toImage(),
+              QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16).toImage());
   CloseAndFree();
 }
 

@@ -109,22 +109,32 @@ TEST_F(ShippedFiles, HelpWindowShowsTheUsageNotesAndTheHistory) {
   EXPECT_EQ(Lines(d.Memo4), history);
 }
 
-// A button that the usage notes tell the user to press (“…”按钮) is named by the caption
-// the main window shows on it, not by its hint.
-TEST_F(ShippedFiles, UsageNotesNameButtonsByTheirCaptions) {
+// A button that the usage notes or the help document tell the user to press (“…”按钮) is
+// named by the caption the main window shows on it, not by its hint.
+TEST_F(ShippedFiles, HelpTextsNameButtonsByTheirCaptions) {
   Open();
   std::vector<std::string> captions;
   for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
     if (b->isVisible()) captions.push_back(U(qtext::ToGbk(b->text())));
   TFrmTxtHelp d;
-  const QString notes = d.Memo2->toPlainText();
+  const struct {
+    const char* name;
+    QString text;
+    int least;  // buttons it names at the least
+  } texts[] = {
+      {"usage notes", d.Memo2->toPlainText(), 3},
+      {"help document", QString::fromStdString(ReadFile("resources/Vorlanth.html")), 1},
+  };
   const QRegularExpression named(QString::fromUtf8("“([^”]+)”按钮"));
-  int seen = 0;
-  for (auto m = named.globalMatch(notes); m.hasNext(); ++seen) {
-    const std::string name = m.next().captured(1).toStdString();
-    EXPECT_NE(std::find(captions.begin(), captions.end(), name), captions.end()) << name;
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.name);
+    int seen = 0;
+    for (auto m = named.globalMatch(t.text); m.hasNext(); ++seen) {
+      const std::string name = m.next().captured(1).toStdString();
+      EXPECT_NE(std::find(captions.begin(), captions.end(), name), captions.end()) << name;
+    }
+    EXPECT_GE(seen, t.least);
   }
-  EXPECT_GE(seen, 3);
   CloseAndFree();
 }
 

@@ -3,6 +3,8 @@
 // during a display.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QTreeWidget>
 #include <cstdio>
@@ -410,3 +412,39 @@ TEST_F(TreeTest, CloseDuringTheFillOfABackgroundLoadWaitsForItsEnd) {
   EXPECT_EQ(w->Chart, nullptr);
   w.reset();
 }
+
+namespace {
+
+// With the focus in the tree, whose current node is then the first, no node is drawn
+// marked until one is chosen: 查看课例 and the other case commands act on the chosen node
+// only, and do nothing or ask for a choice without one. Under the system look and both skins.
+class TreeLookTest : public TreeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TreeLookTest, OnlyTheChosenNodeIsDrawnMarked) {
+  ChooseSkin(GetParam());
+  OpenStore();
+  StoreMany(3);
+  Open();
+  QTreeWidget* tree = w->Tree;
+  ASSERT_GE(tree->topLevelItemCount(), 1);
+  w->activateWindow();
+  w->CboProv->setFocus();
+  QApplication::processEvents();
+  const QImage elsewhere = tree->viewport()->grab().toImage();
+  tree->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(tree->hasFocus());
+  ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  ASSERT_TRUE(tree->selectedItems().isEmpty());
+  EXPECT_EQ(tree->viewport()->grab().toImage(), elsewhere) << "the current node looks chosen";
+
+  tree->setCurrentItem(tree->topLevelItem(0));
+  ASSERT_EQ(tree->selectedItems().size(), 1);
+  EXPECT_NE(tree->viewport()->grab().toImage(), elsewhere) << "the chosen node looks plain";
+  CloseAndFree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, TreeLookTest, ::testing::Values("", "Mx1", "Warm"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "SystemLook"); });
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSpinBox>
@@ -151,7 +152,22 @@ TEST_P(SkinLookTest, ChosenRadioItemShowsARadioDot) {
       EXPECT_GE(mirrored * 10, static_cast<int>(dark.size()) * 9);
       for (QAction* other : items) {
         if (other == item) continue;
-        EXPECT_GT(FirstMark(shown, menu->actionGeometry(other)).left(), dot.right() + 2);
+        const QRect row = menu->actionGeometry(other);
+        const QRect caption = FirstMark(shown, row);
+        EXPECT_GT(caption.left(), dot.right() + 2);
+        // Not even a faint box, also under the mouse: before its caption the row has the
+        // colour of its far end.
+        for (bool pointed : {false, true}) {
+          menu->setActiveAction(pointed ? other : nullptr);
+          const QImage look = menu->grab().toImage();
+          const QRgb ground = look.pixel(row.right() - 3, row.center().y());
+          int marked = 0;
+          for (int y = row.top() + 1; y < row.bottom(); ++y)
+            for (int x = row.left() + 1; x < caption.left() - 1; ++x)
+              if (look.pixel(x, y) != ground) ++marked;
+          EXPECT_EQ(marked, 0) << other->objectName().toStdString() << (pointed ? " under the mouse" : "");
+        }
+        menu->setActiveAction(nullptr);
       }
     }
   }
@@ -280,6 +296,23 @@ TEST_P(SkinLookTest, SmallMethodNowButtonsShowTheirIcons) {
   TFrmYangLiuRen two;
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(one.SbtoNow), static_cast<QAbstractButton*>(two.SbtoNow)})
     ExpectWholeIcon(b);
+}
+
+// The help buttons (25 pixels square, a blank for caption) show their whole question icon in
+// the middle of the button, inside its frame.
+TEST_P(SkinLookTest, SmallMethodHelpButtonsShowTheirIconsCentred) {
+  OpenUnder(GetParam());
+  TFrmJiangLiuRen one;
+  TFrmYangLiuRen two;
+  for (QPushButton* b : {one.BitBtn2, two.BitBtn2}) {
+    ExpectWholeIcon(b);
+    const QImage img = b->grab().toImage();
+    const QRect drawn = InkBox(img, img.rect().adjusted(2, 2, -2, -2));
+    EXPECT_NEAR(drawn.center().x(), img.rect().center().x(), 1);
+    EXPECT_NEAR(drawn.center().y(), img.rect().center().y(), 1);
+    EXPECT_GE(drawn.left(), 3);
+    EXPECT_LE(drawn.right(), img.width() - 4);
+  }
 }
 
 // Pixels of a picture drawn in a strong blue (text in Qt::blue, smoothed at its edges).
