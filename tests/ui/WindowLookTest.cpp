@@ -155,15 +155,16 @@ TEST_P(SkinLookTest, ChosenRadioItemShowsARadioDot) {
         const QRect row = menu->actionGeometry(other);
         const QRect caption = FirstMark(shown, row);
         EXPECT_GT(caption.left(), dot.right() + 2);
-        // Not even a faint box, also under the mouse: before its caption the row has the
-        // colour of its far end.
+        // Not even a faint box, also under the mouse: where the chosen item shows its dot the
+        // row has the colour of its far end. (The caption's first strokes may be lighter than
+        // the dark threshold, so the columns up to the dot's, not up to the caption, count.)
         for (bool pointed : {false, true}) {
           menu->setActiveAction(pointed ? other : nullptr);
           const QImage look = menu->grab().toImage();
           const QRgb ground = look.pixel(row.right() - 3, row.center().y());
           int marked = 0;
           for (int y = row.top() + 1; y < row.bottom(); ++y)
-            for (int x = row.left() + 1; x < caption.left() - 1; ++x)
+            for (int x = row.left() + 1; x <= dot.right() + 1; ++x)
               if (look.pixel(x, y) != ground) ++marked;
           EXPECT_EQ(marked, 0) << other->objectName().toStdString() << (pointed ? " under the mouse" : "");
         }
