@@ -1127,7 +1127,13 @@ void TFrmMain::SelectionFont(TRichEdit* pane) {
   if (a.Name.empty()) a.Name = pane->FontName();
   dlgfont.Font = a;
   if (!dlgfont.Execute(this)) return;
-  pane->SetSelAttributes(dlgfont.Font);
+  const TTextAttributes chosen = dlgfont.Font;
+  pane->SetSelColor(chosen.Color);
+  pane->SetSelStyle(chosen.Style);
+  // The dialog shows whole points: text drawn at a pixel size between two of them keeps
+  // its size unless another one is chosen.
+  if (chosen.Size != a.Size) pane->SetSelSize(chosen.Size);
+  pane->SetSelName(chosen.Name);
 }
 
 void TFrmMain::RlyimportClick() {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QInputDialog>
@@ -15,7 +16,9 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTranslator>
+#include <QTreeView>
 
 #include "platform/qt/FontDialog.h"
 #include "platform/qt/QtText.h"
@@ -101,7 +104,18 @@ class TLocalDates : public QIdentityProxyModel {
   }
 };
 
-void ShowLocalDates(QFileDialog& d) { d.setProxyModel(new TLocalDates(&d)); }
+void ShowLocalDates(QFileDialog& d) {
+  d.setProxyModel(new TLocalDates(&d));
+  // The list sizes its date column for a short English date; the Chinese form with a
+  // four-digit year is wider, and the dates of the year's end would be cut short.
+  auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!view) return;
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  const QString widest = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+  const int need = view->fontMetrics().horizontalAdvance(widest) + 2 * margin + view->fontMetrics().averageCharWidth();
+  if (view->header()->sectionSize(TLocalDates::kDateColumn) < need)
+    view->header()->resizeSection(TLocalDates::kDateColumn, need);
+}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "platform/qt/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -331,6 +333,35 @@ void PixelSizesToPoints(QTextDocument& doc, int dpi) {
     }
 }
 
+// Whether a family has a bold weight of its own; without one, its bold is the regular
+// face made heavier.
+bool HasBoldWeight(const QString& family) {
+  for (const QString& style : QFontDatabase::styles(family))
+    if (QFontDatabase::weight(family, style) >= QFont::Bold) return true;
+  return false;
+}
+
+// The PDF writer makes a face without a bold weight heavier only by a hair (it shows the
+// text twice, a hair apart), and such bold text prints as regular. It is drawn as its
+// glyphs' outlines instead, which the font engine makes heavier as it does on screen:
+// filled, and traced with a line too thin to add to them (an outline needs a line).
+void OutlineMadeBold(QTextDocument& doc, int printerDpi) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      QTextCharFormat f = frag.charFormat();
+      const QFont font = f.font().resolve(doc.defaultFont());
+      if (font.weight() < QFont::Bold || HasBoldWeight(QFontInfo(font).family())) continue;
+      const qreal pixels = (font.pointSizeF() > 0 ? font.pointSizeF() : 12) * printerDpi / 72.0;
+      const QBrush ink = f.foreground().style() == Qt::NoBrush ? QBrush(Qt::black) : f.foreground();
+      f.setTextOutline(QPen(ink, pixels / 1000, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      QTextCursor c(&doc);
+      c.setPosition(frag.position());
+      c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+      c.setCharFormat(f);
+    }
+}
+
 // Blank lines at the end print nothing but could still start a page of their own.
 void DropTrailingBlankLines(QTextDocument& doc) {
   QTextBlock last = doc.lastBlock();
@@ -351,6 +382,7 @@ bool TRichEdit::Print(const std::string& title) {
   std::unique_ptr<QTextDocument> doc(document()->clone());
   PixelSizesToPoints(*doc, logicalDpiY());
   DropTrailingBlankLines(*doc);
+  OutlineMadeBold(*doc, p.resolution());
   doc->documentLayout()->setPaintDevice(&p);
   const QRectF page(QPointF(0, 0), p.pageRect(QPrinter::DevicePixel).size());
   doc->setPageSize(page.size());

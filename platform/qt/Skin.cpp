@@ -1,6 +1,7 @@
 #include "platform/qt/Skin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -85,4 +86,11 @@ void TSkinData::Apply() const {
   // Taking a sheet away gives the controls it styled the application's font back, so the
   // fonts are handed down again whichever way the skin changed.
   for (QWidget* w : QApplication::topLevelWidgets()) formplace::HandFontsDown(w);
+  // A drop-down list measures its least size anew on a change of style, but not of font:
+  // it would keep the height that the application's font gave it while the sheet went.
+  for (QWidget* w : QApplication::allWidgets())
+    if (qobject_cast<QComboBox*>(w)) {
+      QEvent restyled(QEvent::StyleChange);
+      QCoreApplication::sendEvent(w, &restyled);
+    }
 }

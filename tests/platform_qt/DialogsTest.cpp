@@ -15,6 +15,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
 #include <QTreeView>
 #include <utime.h>
 #include <clocale>
@@ -365,8 +368,11 @@ namespace {
 
 // The modified date the first modal file dialog that `open` shows gives the entry `name`
 // of `folder`, read once the dialog's list has loaded it; the dialog is then cancelled.
-QString ShownDate(const std::function<void()>& open, const QString& folder, const QString& name) {
+// `spare` gets the room the date column leaves beside the widest date of the year,
+// negative when such a date is cut short.
+QString ShownDate(const std::function<void()>& open, const QString& folder, const QString& name, int& spare) {
   QString shown = QStringLiteral("(not listed)");
+  spare = -1000;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -381,6 +387,12 @@ QString ShownDate(const std::function<void()>& open, const QString& folder, cons
       for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
         if (m->index(r, 0, view->rootIndex()).data().toString() == name)
           shown = m->index(r, 3, view->rootIndex()).data().toString();
+    }
+    if (view) {
+      // An item view keeps a margin of its focus frame and one pixel on either side of a text.
+      const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+      const QString widest = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+      spare = view->header()->sectionSize(3) - 2 * margin - view->fontMetrics().horizontalAdvance(widest);
     }
     d->reject();
   });
@@ -424,7 +436,10 @@ TEST(FileDialogDatesTest, ModifiedDatesInChineseForm) {
   const std::string numbers = std::setlocale(LC_NUMERIC, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ShownDate(c.open, folder, QString::fromLatin1(c.entry)).toStdString(), c.date);
+    int spare = 0;
+    EXPECT_EQ(ShownDate(c.open, folder, QString::fromLatin1(c.entry), spare).toStdString(), c.date);
+    // Shown whole, the long dates of the year's end included.
+    EXPECT_GE(spare, 0);
     EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), numbers);
   }
 }

@@ -211,6 +211,40 @@ TEST_F(RichEditTest, PrintsThroughThePrintDialogToPdf) {
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
 }
 
+// The page contents of a PDF file that Qt wrote, its compressed streams inflated.
+std::string PdfContents(const std::string& pdf) {
+  std::string out;
+  for (std::size_t at = pdf.find("stream\n"); at != std::string::npos; at = pdf.find("stream\n", at + 1)) {
+    const std::size_t start = at + 7, end = pdf.find("endstream", start);
+    if (end == std::string::npos) break;
+    QByteArray packed(pdf.data() + start, static_cast<qsizetype>(end - start));
+    // qUncompress reads the inflated size from four bytes before the zlib data.
+    packed.prepend(QByteArray("\x00\x10\x00\x00", 4));
+    out += qUncompress(packed).toStdString();
+  }
+  return out;
+}
+
+// Bold 宋体 prints as heavy as the screen shows it: not as the PDF writer's bold for a face
+// without a bold weight, the text shown twice a hair apart, which reads as regular. The
+// regular text stays text.
+TEST(RichEditPrintTest, BoldMingTextPrintsBold) {
+  TempProgramDir dir;
+  for (bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "regular");
+    TRichEdit edit;
+    edit.SetFontName(G("宋体"));
+    edit.SetFontSize(14);
+    if (bold) edit.SetSelStyle(fsBold);
+    edit.LinesAdd(G("Vorlanth课盘：官 庚辰 蛇"));
+    dlg::TDialogScript script;
+    const std::string page = PdfContents(PrintToPdf(script, edit, dir.file("out.pdf")));
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find("/ActualText <>"), std::string::npos) << "shown a second time a hair aside";
+    EXPECT_EQ(page.find(" Tj") != std::string::npos, !bold) << "shown as text";
+  }
+}
+
 // Blank lines at the end of the text print no page of their own; blank lines between
 // lines of text are printed as they stand.
 TEST(RichEditPrintTest, TrailingBlankLinesPrintNoPage) {

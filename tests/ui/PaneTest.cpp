@@ -1,7 +1,10 @@
 // The chart and comment panes: save as RTF and text, import, print, the font of the
 // selection and the chart pane's font and colour commands.
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "UiTestSupport.h"
 #include "platform/Files.h"
@@ -153,6 +156,34 @@ TEST_F(PaneTest, FontOfTheSelection) {
   EXPECT_EQ(s.Size, 20);
   EXPECT_EQ(s.Style, static_cast<unsigned>(fsBold));
   EXPECT_EQ(s.Color, clRed);
+}
+
+// 确定 on the font of the selection, with nothing changed, leaves the text as it was, also
+// text drawn at a pixel size, which the dialog can show in whole points only; a colour
+// chosen is applied, the size kept.
+TEST_F(PaneTest, FontOfTheSelectionUnchangedKeepsTheText) {
+  Open();
+  const QFont before = w->RedtPingYu->font();
+  ASSERT_GT(before.pixelSize(), 0);
+  for (bool recolour : {false, true}) {
+    SCOPED_TRACE(recolour ? "colour chosen" : "nothing changed");
+    w->RedtPingYu->setPlainText(QStringLiteral("abcdef"));
+    w->RedtPingYu->SetSelStart(1);
+    w->RedtPingYu->SetSelLength(2);
+    script.Push([recolour](const dlg::Request& r) {
+      dlg::Answer a;
+      a.result = dlg::idOk;
+      a.font = r.font;
+      if (recolour) a.font.Color = clRed;
+      return a;
+    });
+    w->MenuItem29Click();
+    QTextCursor c(w->RedtPingYu->document());
+    c.setPosition(2);
+    EXPECT_EQ(QFontInfo(c.charFormat().font().resolve(before)).pixelSize(), before.pixelSize());
+    EXPECT_EQ(c.charFormat().font().resolve(before).family(), before.family());
+    EXPECT_EQ(w->RedtPingYu->SelAttributes().Color, recolour ? clRed : clBlack);
+  }
 }
 
 TEST_F(PaneTest, ChartPaneFontAndColourCommands) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <map>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,6 +452,52 @@ TEST_F(ScaledMainWindowTest, SystemLookChosenWhileRunningKeepsTheFonts) {
       EXPECT_EQ(QFontInfo(c.control->font()).pixelSize(), c.pixels);
     }
     EXPECT_EQ(w->TbtoOne1->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+    Free();
+  }
+}
+
+// How each named control of the main window is drawn: its font and the height it asks for.
+std::map<std::string, std::string> ControlLooks(const QWidget* window) {
+  std::map<std::string, std::string> looks;
+  for (const QWidget* c : window->findChildren<QWidget*>())
+    if (Shown(c, window) && !c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+      looks[c->objectName().toStdString()] = c->font().toString().toStdString() + ", height " +
+                                             std::to_string(c->sizeHint().height()) + ", least height " +
+                                             std::to_string(c->minimumSizeHint().height());
+  return looks;
+}
+
+// A skin chosen while the program runs draws every control as a start under that skin
+// does: no font of a control's own (the comment pane's) falls back to the application's,
+// and no list keeps the height the application's font gave it while the sheet changed.
+TEST_F(ScaledMainWindowTest, SkinChosenWhileRunningLooksAsAtStart) {
+  std::map<std::string, std::map<std::string, std::string>> atStart;
+  for (const char* skin : {"", "Mx1", "Warm"}) {
+    ChooseSkin(skin);
+    Open();
+    w->show();
+    QApplication::processEvents();
+    atStart[skin] = ControlLooks(w.get());
+    Free();
+  }
+  const struct {
+    const char* from;
+    const char* to;
+  } switches[] = {{"Mx1", ""}, {"Warm", ""}, {"Mx1", "Warm"}, {"", "Mx1"}, {"", "Warm"}};
+  for (const auto& s : switches) {
+    SCOPED_TRACE(std::string(*s.from ? s.from : "system look") + " to " + (*s.to ? s.to : "system look"));
+    ChooseSkin(s.from);
+    Open();
+    w->show();
+    QApplication::processEvents();
+    const QString caption = *s.to ? QString::fromUtf8(s.to) : QString::fromUtf8("系统默认");
+    QAction* item = nullptr;
+    for (QAction* a : w->Opt_Skin->actions())
+      if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr);
+    w->SkinItemClick(item);
+    QApplication::processEvents();
+    EXPECT_EQ(ControlLooks(w.get()), atStart[s.to]);
     Free();
   }
 }

@@ -93,6 +93,9 @@ void MainWindowTest::Free() {
   if (!w) return;
   w->Terminate();
   w.reset();
+  // The skin is the application's: the next window opens as at a new start of the
+  // program, before any skin is in force.
+  qApp->setStyleSheet(QString());
 }
 
 void MainWindowTest::WriteFile(const std::string& rel, const std::string& content) {
