@@ -2,7 +2,6 @@
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QShowEvent>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtText.h"
 #include "store/Recordbase.h"
+#include "ui/SelectedMarks.h"
 #include "ui/UntMain.h"
 #include "platform/qt/FormPlace.h"
 #include "ui/Uifont.h"
@@ -54,22 +54,15 @@ const AnsiString kNotAllMoved = T("：这个类别的案例没有移动完！");
 constexpr int kNameLimit = 10;   // characters of a category name
 constexpr int kItemNameWidth = 12;  // bytes the name is padded to in an item
 
-// Fixed row height for every item, as an owner-drawn list with a fixed item height shows.
-// Only a selected item is drawn marked: the list's current item, which the list sets to
-// the first one when it gets the focus, is not selected, and the buttons act on the
-// selection, so a focus mark on it would show a choice that the buttons refuse.
-class TFixedRows : public QStyledItemDelegate {
+// Fixed row height for every item, as an owner-drawn list with a fixed item height shows;
+// only a selected item is drawn marked.
+class TFixedRows : public TSelectedMarks {
  public:
-  TFixedRows(const int* height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  TFixedRows(const int* height, QObject* parent) : TSelectedMarks(parent), height_(height) {}
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QSize s = QStyledItemDelegate::sizeHint(o, i);
     s.setHeight(*height_);
     return s;
-  }
-  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-    QStyleOptionViewItem shown(o);
-    if (!(shown.state & QStyle::State_Selected)) shown.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(p, shown, i);
   }
 
  private:

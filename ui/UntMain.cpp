@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -40,6 +39,7 @@
 #include "ui/UntOther.h"
 #include "platform/qt/FormPlace.h"
 #include "ui/MenuIcons.h"
+#include "ui/SelectedMarks.h"
 #include "ui/Uifont.h"
 
 // ---- globals ----
@@ -52,20 +52,6 @@ std::string LoadedNotePath;
 TFrmMain* FrmMain = nullptr;
 
 namespace {
-
-// The case tree draws a mark only on the selected node. Its current node, which the tree
-// sets to the first one when it gets the focus, is not selected, and the case commands act
-// on the selection: a focus mark there would show a choice that 查看课例 ignores and
-// 删除课例 asks for.
-class TSelectedNodeMarks : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-    QStyleOptionViewItem shown(o);
-    if (!(shown.state & QStyle::State_Selected)) shown.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(p, shown, i);
-  }
-};
 
 std::mt19937& Generator() {
   static std::mt19937 gen(0);
@@ -270,7 +256,8 @@ void TFrmMain::BuildControls() {
   Tree->setDragDropMode(QAbstractItemView::NoDragDrop);
   Tree->setContextMenuPolicy(Qt::NoContextMenu);
   Tree->viewport()->installEventFilter(this);
-  Tree->setItemDelegate(new TSelectedNodeMarks(Tree));
+  // Only the selected node is drawn marked: 查看课例 and 删除课例 act on the selection.
+  Tree->setItemDelegate(new TSelectedMarks(Tree));
   connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { pop_ming_paiClick(); });
 
   PanelMain = new QWidget(Splitter1);

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
 
 #include "platform/qt/Dialogs.h"
@@ -317,20 +318,29 @@ QFont PrintedFont(QFont f, int dpi) {
   return f;
 }
 
-void PixelSizesToPoints(QTextDocument& doc, int dpi) {
-  doc.setDefaultFont(PrintedFont(doc.defaultFont(), dpi));
+// Gives every run of the document the format `change` makes of its own; a run whose
+// format `change` leaves alone (returns false) keeps it.
+void ChangeRunFormats(QTextDocument& doc, const std::function<bool(QTextCharFormat&)>& change) {
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
-      if (!frag.charFormat().hasProperty(QTextFormat::FontPixelSize)) continue;
       QTextCharFormat f = frag.charFormat();
-      f.setFontPointSize(f.intProperty(QTextFormat::FontPixelSize) * 72.0 / dpi);
-      f.clearProperty(QTextFormat::FontPixelSize);
+      if (!change(f)) continue;
       QTextCursor c(&doc);
       c.setPosition(frag.position());
       c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
       c.setCharFormat(f);
     }
+}
+
+void PixelSizesToPoints(QTextDocument& doc, int dpi) {
+  doc.setDefaultFont(PrintedFont(doc.defaultFont(), dpi));
+  ChangeRunFormats(doc, [dpi](QTextCharFormat& f) {
+    if (!f.hasProperty(QTextFormat::FontPixelSize)) return false;
+    f.setFontPointSize(f.intProperty(QTextFormat::FontPixelSize) * 72.0 / dpi);
+    f.clearProperty(QTextFormat::FontPixelSize);
+    return true;
+  });
 }
 
 // Whether a family has a bold weight of its own; without one, its bold is the regular
@@ -346,20 +356,15 @@ bool HasBoldWeight(const QString& family) {
 // glyphs' outlines instead, which the font engine makes heavier as it does on screen:
 // filled, and traced with a line too thin to add to them (an outline needs a line).
 void OutlineMadeBold(QTextDocument& doc, int printerDpi) {
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      QTextCharFormat f = frag.charFormat();
-      const QFont font = f.font().resolve(doc.defaultFont());
-      if (font.weight() < QFont::Bold || HasBoldWeight(QFontInfo(font).family())) continue;
-      const qreal pixels = (font.pointSizeF() > 0 ? font.pointSizeF() : 12) * printerDpi / 72.0;
-      const QBrush ink = f.foreground().style() == Qt::NoBrush ? QBrush(Qt::black) : f.foreground();
-      f.setTextOutline(QPen(ink, pixels / 1000, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      QTextCursor c(&doc);
-      c.setPosition(frag.position());
-      c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
-      c.setCharFormat(f);
-    }
+  const QFont base = doc.defaultFont();
+  ChangeRunFormats(doc, [&base, printerDpi](QTextCharFormat& f) {
+    const QFont font = f.font().resolve(base);
+    if (font.weight() < QFont::Bold || HasBoldWeight(QFontInfo(font).family())) return false;
+    const qreal pixels = (font.pointSizeF() > 0 ? font.pointSizeF() : 12) * printerDpi / 72.0;
+    const QBrush ink = f.foreground().style() == Qt::NoBrush ? QBrush(Qt::black) : f.foreground();
+    f.setTextOutline(QPen(ink, pixels / 1000, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return true;
+  });
 }
 
 // Blank lines at the end print nothing but could still start a page of their own.
